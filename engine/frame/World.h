@@ -1,0 +1,99 @@
+#pragma once
+// A running game world: the scene, its clock and the systems the frame loop
+// steps. One world is current at a time; the static facades (Time, Timers,
+// Tweens, ...) act on it. Tests make a world of their own per case.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Scene.h"
+#include "engine/frame/Clock.h"
+#include "engine/frame/Random.h"
+#include "engine/reactive/Scheduler.h"
+
+namespace Engine {
+
+/// A system of the engine that a world owns (routines, tweens, input, ...). It is
+/// created on first use with the world, and plugs itself into frame phases
+/// through World::AddHook in its constructor.
+class ISystem {
+public:
+    virtual ~ISystem() = default;
+};
+
+struct WorldOptions {
+    uint64_t Seed = 0;
+    float FixedDeltaTime = 1.0f / 60.0f;  ///< seconds of game time per fixed step
+    int MaxFixedStepsPerFrame = 8;        ///< a long frame drops steps beyond this
+};
+
+class World {
+public:
+    explicit World(WorldOptions options = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    /// The world the facades act on: the most recently created one still alive.
+    static World& Current();
+    static bool HasCurrent();
+
+    Scene& GetScene() { return _scene; }
+    Clock& GetClock() { return _clock; }
+    Scheduler& Timers() { return _scheduler; }
+    Engine::Random& GetRandom() { return _random; }
+
+    /// The world's system of type T, made on first use as T(World&).
+    template <class T>
+    T& Get() {
+        static const int key = NextSystemKey();
+        if (key >= static_cast<int>(_systems.size())) _systems.resize(static_cast<size_t>(key) + 1);
+        auto& slot = _systems[static_cast<size_t>(key)];
+        if (!slot) slot = std::make_unique<T>(*this);
+        return static_cast<T&>(*slot);
+    }
+
+    /// Runs one frame of `unscaledDelta` seconds, in this order: fixed steps
+    /// (fixed updates, physics, trigger callbacks); input; first-frame and per-frame
+    /// steps; routines resuming after a frame or a wait; timers and per-frame
+    /// streams; tweens; late per-frame steps; render; routines waiting for the end
+    /// of the frame; destroyed objects removed.
+    void Step(float unscaledDelta);
+    /// Runs `frames` frames of `delta` seconds each.
+    void Run(int frames, float delta);
+
+    /// Systems outside the core plug into a phase of the frame through hooks,
+    /// called in the order they were added.
+    enum class Phase { FixedStep, Input, AfterUpdate, Tweens, Render, EndOfFrame, Count };
+    void AddHook(Phase phase, std::function<void()> hook);
+
+private:
+    static int NextSystemKey();
+    void RunHooks(Phase phase);
+
+    World* _previous = nullptr;
+    WorldOptions _options;
+    Clock _clock;
+    Engine::Random _random;
+    Scheduler _scheduler;
+    std::deque<std::function<void()>> _hooks[static_cast<int>(Phase::Count)];  // grows safely while hooks run
+    std::vector<std::unique_ptr<ISystem>> _systems;
+    double _fixedAccumulator = 0;
+    Scene _scene;  // last, so it is destroyed first, while the systems still exist
+};
+
+/// Frame time of the current world.
+struct Time {
+    static float DeltaTime() { return World::Current().GetClock().DeltaTime; }
+    static float UnscaledDeltaTime() { return World::Current().GetClock().UnscaledDeltaTime; }
+    static double Now() { return World::Current().GetClock().Time; }
+    static float TimeScale() { return World::Current().GetClock().TimeScale; }
+    static void SetTimeScale(float scale) { World::Current().GetClock().TimeScale = scale; }
+    static long FrameCount() { return World::Current().GetClock().FrameCount; }
+    static float FixedDeltaTime() { return World::Current().GetClock().FixedDeltaTime; }
+};
+
+}  // namespace Engine
