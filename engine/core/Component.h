@@ -2,6 +2,7 @@
 // A piece of behaviour on a scene object. The engine calls the virtual
 // callbacks below; each says what it may rely on when it runs.
 
+#include <memory>
 #include <vector>
 
 #include "engine/core/Handle.h"
@@ -75,6 +76,7 @@ public:
 private:
     friend class GameObject;
     friend class Scene;
+    friend std::unique_ptr<GameObject> CloneTree(const GameObject& original);
 
     GameObject* _owner = nullptr;
     const TypeInfo* _type = nullptr;

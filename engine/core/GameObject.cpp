@@ -104,6 +104,16 @@ void GameObject::SetParent(GameObject* parent, bool keepWorldPose) {
     }
 }
 
+GameObject& GameObject::AddChild(std::unique_ptr<GameObject> child) {
+    if (_scene) return _scene->Adopt(std::move(child), this);
+    GameObject& ref = *child;
+    ref._parent = this;
+    _children.push_back(std::move(child));
+    ref._transform.MarkDirty();
+    ref.RefreshActiveInHierarchy();
+    return ref;
+}
+
 int GameObject::SiblingIndex() const {
     const auto& siblings = _parent ? _parent->_children : _scene ? _scene->_roots : _children;
     for (size_t i = 0; i < siblings.size(); ++i)

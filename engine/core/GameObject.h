@@ -51,6 +51,9 @@ public:
     std::string Path() const;
     /// True for this object and everything below it.
     bool IsDescendantOf(const GameObject& ancestor) const;
+    /// Takes a tree built elsewhere (a copy, a loaded document) as the last child.
+    /// In a scene, its creation callbacks run inside this call if it is active.
+    GameObject& AddChild(std::unique_ptr<GameObject> child);
 
     // ---- components --------------------------------------------------------------
     template <class T, class... Args>
@@ -105,6 +108,7 @@ private:
     friend class Scene;
     friend class Component;
     friend class Transform;
+    friend std::unique_ptr<GameObject> CloneTree(const GameObject& original);
 
     template <class T>
     void CollectInChildren(std::vector<T*>& found, bool includeInactive) const {

@@ -1,5 +1,7 @@
 #include "engine/core/Scene.h"
 
+#include "engine/core/Clone.h"
+
 #include <algorithm>
 #include <functional>
 #include <stdexcept>
@@ -45,54 +47,8 @@ GameObject& Scene::Adopt(std::unique_ptr<GameObject> tree, GameObject* parent) {
     return ref;
 }
 
-namespace {
-
-std::unique_ptr<GameObject> CloneObject(const GameObject& source, CopyContext& ctx) {
-    auto copy = std::make_unique<GameObject>(source.Name);
-    copy->Tag = source.Tag;
-    copy->Layer = source.Layer;
-    auto& t = copy->GetTransform();
-    const auto& s = source.GetTransform();
-    t.SetLocalPosition(s.LocalPosition());
-    t.SetLocalRotation(s.LocalRotation());
-    t.SetLocalScale(s.LocalScale());
-    ctx.Map(source, *copy);
-    return copy;
-}
-
-}  // namespace
-
 GameObject& Scene::Instantiate(const GameObject& original, GameObject* parent) {
-    CopyContext ctx;
-    std::vector<std::pair<const Component*, Component*>> pairs;
-
-    // Build the whole tree first, detached and inactive as far as callbacks go, so
-    // references can be re-targeted before any creation callback of the copy runs.
-    std::function<std::unique_ptr<GameObject>(const GameObject&)> build = [&](const GameObject& source) {
-        auto copy = CloneObject(source, ctx);
-        copy->_activeSelf = source.ActiveSelf();
-        for (auto& c : source.Components()) {
-            const TypeInfo& type = c->Type();
-            if (!type.Create) throw std::logic_error("cannot copy a component of type " + type.Name);
-            std::unique_ptr<Object> made = type.Create();
-            std::unique_ptr<Component> component(static_cast<Component*>(made.release()));
-            component->_owner = copy.get();
-            component->_type = &type;
-            component->_enabled = c->_enabled;
-            ctx.Map(*c, *component);
-            pairs.emplace_back(c.get(), component.get());
-            copy->_components.push_back(std::move(component));
-        }
-        for (auto& child : source.Children()) {
-            auto childCopy = build(*child);
-            childCopy->_parent = copy.get();
-            copy->_children.push_back(std::move(childCopy));
-        }
-        return copy;
-    };
-    std::unique_ptr<GameObject> tree = build(original);
-    for (auto& [source, copy] : pairs) CopyFields<Object>(source->Type().Fields, *copy, *source, ctx);
-    return Adopt(std::move(tree), parent);
+    return Adopt(CloneTree(original), parent);
 }
 
 size_t Scene::IndexOf(const GameObject& owner, const Component& component) {

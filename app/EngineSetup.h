@@ -1,0 +1,8 @@
+#pragma once
+
+namespace Vorel::App {
+
+/// Makes every engine component and asset type known by name to documents.
+void RegisterEngineTypes();
+
+}  // namespace Vorel::App

@@ -1,0 +1,36 @@
+#pragma once
+// The `vorel` command line: the headless runner and the stored-settings tool.
+
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+namespace Vorel::App {
+
+struct HeadlessOptions {
+    std::optional<long> Frames;     ///< frames to run; exclusive with Seconds
+    std::optional<double> Seconds;  ///< game seconds to run
+    float Dt = 1.0f / 60.0f;        ///< seconds per frame (the fixed step too)
+    uint64_t Seed = 0;
+    std::filesystem::path DataDir;   ///< where stored settings live
+    std::filesystem::path AssetDir;  ///< the asset folder
+    std::string Scene = "scenes/main.json";
+};
+
+/// Loads the scene and steps it; prints a summary line. Returns the exit code.
+int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream& err);
+/// Prints every stored setting as sorted "key=value" lines.
+int PrintSettings(const std::filesystem::path& dataDir, std::ostream& out);
+/// Stores one setting.
+int SetSetting(const std::filesystem::path& dataDir, const std::string& key, const std::string& value,
+               std::ostream& out, std::ostream& err);
+
+/// The whole command line of `vorel`.
+int RunCommandLine(int argc, char** argv);
+
+/// The settings file inside a data folder.
+std::filesystem::path SettingsFile(const std::filesystem::path& dataDir);
+
+}  // namespace Vorel::App
