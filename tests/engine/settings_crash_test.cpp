@@ -152,9 +152,19 @@ Round RunAndKill(const fs::path& file, int32_t start, std::chrono::microseconds 
     return {reports.Last(), reports.AnyReport(), WIFSIGNALED(status) ? WTERMSIG(status) : 0};
 }
 
+// Removes the test's folder however the test ends, a failed assertion included.
+struct FolderRemover {
+    fs::path Folder;
+    ~FolderRemover() {
+        std::error_code ignored;
+        fs::remove_all(Folder, ignored);
+    }
+};
+
 TEST(SettingsCrashTest, CommittedValuesSurviveKillsAtRandomMoments) {
     fs::path folder = fs::temp_directory_path() / ("vorel_settings_crash_" + std::to_string(::getpid()));
     fs::remove_all(folder);
+    FolderRemover remover{folder};
     fs::path file = folder / "settings.db";
 
     std::mt19937 random(c_seed);
@@ -182,7 +192,6 @@ TEST(SettingsCrashTest, CommittedValuesSurviveKillsAtRandomMoments) {
         ASSERT_TRUE(bonus == BonusAt(stored) || bonus == BonusAt(stored + 1)) << "kill " << kill;
         counter = stored;
     }
-    fs::remove_all(folder);
 }
 
 }  // namespace
