@@ -239,13 +239,6 @@ struct FieldTraits<std::vector<V>> {
 namespace Detail {
 /// Finds a T on an Object: the Object itself if it is one, else a component of a GameObject.
 Object* FindAs(Object& target, const std::function<bool(Object&)>& isT);
-template <class T>
-T* As(Object& o) {
-    if constexpr (std::is_base_of_v<Object, T>)
-        return dynamic_cast<T*>(&o);
-    else
-        return dynamic_cast<T*>(&o);
-}
 }  // namespace Detail
 
 /// References: "@id" names an object or component of the same document (an
@@ -372,6 +365,7 @@ private:
 };
 
 /// Reads the "fields" object of a document into an owner, refusing unknown names.
+/// Errors name the field as "Type.Field", or just "Field" for an empty type name.
 template <class Owner>
 void ReadFields(const FieldVector<Owner>& fields, Owner& owner, const Json& j, const std::string& typeName,
                 ReadContext& ctx) {
@@ -380,7 +374,7 @@ void ReadFields(const FieldVector<Owner>& fields, Owner& owner, const Json& j, c
         const FieldInfoOf<Owner>* field = nullptr;
         for (auto& f : fields)
             if (f->Name() == name) field = f.get();
-        ctx.EnterField(typeName + "." + name);
+        ctx.EnterField(typeName.empty() ? name : typeName + "." + name);
         if (!field) ctx.Fail("unknown field");
         field->Read(owner, value, ctx);
         ctx.LeaveField();
@@ -412,7 +406,7 @@ struct FieldTraits<S> {
         return fields;
     }
     static void Read(const Json& j, S& v, ReadContext& ctx) {
-        ReadFields(Fields(), v, j, DemangledName(typeid(S).name()), ctx);
+        ReadFields(Fields(), v, j, "", ctx);
     }
     static Json Write(const S& v, WriteContext& ctx) { return WriteFields(Fields(), v, ctx); }
     static void Copy(S& d, const S& s, CopyContext& ctx) { CopyFields(Fields(), d, s, ctx); }
