@@ -98,7 +98,8 @@ int RunCommandLine(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return app.exit(e);
+        // Help and version print and succeed; every misuse of the command line exits 2.
+        return app.exit(e) == 0 ? 0 : 2;
     }
 
     if (*set) return SetSetting(dataDir, key, value, std::cout, std::cerr);
