@@ -50,10 +50,14 @@ public:
     template <class T>
     T& Get() {
         static const int key = NextSystemKey();
-        if (key >= static_cast<int>(_systems.size())) _systems.resize(static_cast<size_t>(key) + 1);
-        auto& slot = _systems[static_cast<size_t>(key)];
-        if (!slot) slot = std::make_unique<T>(*this);
-        return static_cast<T&>(*slot);
+        const auto index = static_cast<size_t>(key);
+        if (index < _systems.size() && _systems[index]) return static_cast<T&>(*_systems[index]);
+        // Made before it is stored: a constructor that asks for another system may grow the list.
+        auto made = std::make_unique<T>(*this);
+        T& system = *made;
+        if (index >= _systems.size()) _systems.resize(index + 1);
+        _systems[index] = std::move(made);
+        return system;
     }
 
     /// Runs one frame of `unscaledDelta` seconds, in this order: fixed steps

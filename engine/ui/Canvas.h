@@ -1,0 +1,51 @@
+#pragma once
+// The root of a UI tree. Layouts are made for a portrait reference screen of
+// 1080 x 1920 canvas units; on another screen the canvas is scaled to match its
+// width, its height, or a blend of the two (MatchWidthOrHeight 0 = width, 1 =
+// height, blended in log space so that 0.5 splits a mismatch evenly), and the
+// canvas rect covers the whole screen in those units. A canvas below another
+// canvas is laid out as an ordinary element of its parent.
+
+#include "engine/core/Reflect.h"
+#include "engine/core/Component.h"
+#include "engine/ui/Rect.h"
+
+namespace Engine {
+
+class Canvas final : public Component {
+public:
+    /// The portrait screen layouts are made for, in canvas units.
+    static constexpr Vec2 c_referenceResolution{1080, 1920};
+
+    Vec2 ReferenceResolution = c_referenceResolution;  ///< canvas units of the layout's design screen
+    int SortOrder = 0;                     ///< canvases with a higher order draw later, on top
+
+    static void Fields(FieldList& f);
+
+    /// How far the scaling follows the height rather than the width, 0..1.
+    float MatchWidthOrHeight() const { return _matchWidthOrHeight; }
+    /// 0 matches the width, 1 the height; clamped to 0..1.
+    void SetMatchWidthOrHeight(float match);
+
+    /// Screen pixels per canvas unit on a screen of `screenPixels`.
+    float ScaleFactor(Vec2 screenPixels) const;
+    /// The same for the current screen.
+    float ScaleFactor() const { return ScaleFactor(ScreenSize()); }
+    /// The whole screen in canvas units: (0, 0) to screen size / scale factor.
+    Rect CanvasRect() const;
+    /// A screen position (pixels, origin bottom-left) in canvas units.
+    Vec2 ScreenToCanvas(Vec2 screenPixels) const { return screenPixels / ScaleFactor(); }
+    /// No canvas above it: it covers the screen and is sorted with the other root canvases.
+    bool IsRoot() const;
+
+    /// The current world's screen size in pixels (the reference size outside a world).
+    static Vec2 ScreenSize();
+
+    /// Makes sure the world's UI system exists, so that touches reach this canvas.
+    void Awake() override;
+
+private:
+    float _matchWidthOrHeight = 0;
+};
+
+}  // namespace Engine

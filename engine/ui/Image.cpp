@@ -1,0 +1,15 @@
+#include "engine/ui/Image.h"
+
+#include <cmath>
+
+namespace Engine {
+
+void Image::Fields(FieldList& f) {
+    f.Add("Sprite", &Image::Sprite);
+    Graphic::Fields(f);
+    f.Add("FillAmount", &Image::FillAmount, &Image::SetFillAmount);
+}
+
+void Image::SetFillAmount(float amount) { _fillAmount = std::isnan(amount) ? 0 : Clamp01(amount); }
+
+}  // namespace Engine

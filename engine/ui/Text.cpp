@@ -1,0 +1,11 @@
+#include "engine/ui/Text.h"
+
+namespace Engine {
+
+void Text::Fields(FieldList& f) {
+    f.Add("Value", &Text::Value);
+    f.Add("FontSize", &Text::FontSize);
+    Graphic::Fields(f);
+}
+
+}  // namespace Engine
