@@ -1,9 +1,13 @@
 #include "app/EngineSetup.h"
 
+#include "engine/fx/FxTypes.h"
+#include "engine/ui/UiTypes.h"
+
 namespace Vorel::App {
 
 void RegisterEngineTypes() {
-    // The engine's own types are registered by the modules that define them.
+    Engine::RegisterUiTypes();
+    Engine::RegisterFxTypes();
 }
 
 }  // namespace Vorel::App
