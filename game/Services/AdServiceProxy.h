@@ -1,0 +1,31 @@
+#pragma once
+// The adverts facade: a banner once the SDK is ready, interstitials paced by a
+// start level and a cooldown, rewarded adverts, and the one-time store review.
+// Its state lives with the current world.
+
+#include <cstdint>
+#include <functional>
+
+#include "engine/reactive/ReactiveProperty.h"
+#include "sdk/Ads/ShowResult.h"
+
+namespace Vorel::Services {
+
+class AdServiceProxy {
+public:
+    /// Starts the advertising SDK and the pacing; `levelNo` is Game's LevelNo.
+    static void InitAdService(Engine::ReactiveProperty<int32_t>& levelNo);
+    /// Logs "VOREL: Show interstitial." and shows one if the SDK has one ready.
+    static void ShowInterstitial();
+    /// Logs "VOREL: Show rewarded."; true when an advert is shown and `onComplete`
+    /// will be called once with its result, false when none can be shown.
+    static bool ShowRewarded(std::function<void(Sdk::ShowResult)> onComplete);
+    /// Asks for the store review once per installation (stored "reviewRequested").
+    static void ShowRateUs();
+
+    static bool AdsAvailable();
+    static bool ReviewReqAvailable();
+    static bool InterAdAvailabe();
+};
+
+}  // namespace Vorel::Services
