@@ -96,7 +96,14 @@ Object& AssetDatabase::LoadAsset(std::string_view path) {
     return *_assets.emplace(key, std::move(asset)).first->second;
 }
 
-std::vector<GameObject*> AssetDatabase::LoadScene(std::string_view path, Scene& scene) {
+std::string AssetDatabase::PathOf(const GameObject& templateRoot) const {
+    for (auto& [key, root] : _templates)
+        if (root.get() == &templateRoot) return key.starts_with("file:") ? key.substr(5) : key;
+    return {};
+}
+
+std::vector<GameObject*> AssetDatabase::LoadScene(std::string_view path, Scene& scene,
+                                                  const std::function<void(std::vector<GameObject*>&)>& beforeAdopt) {
     std::string key = std::filesystem::path(path).lexically_normal().generic_string();
     Json doc = ParseJson(ReadTextFile(Resolve(path, "scene")), key);
     ReadContext ctx(key, this);
@@ -108,7 +115,9 @@ std::vector<GameObject*> AssetDatabase::LoadScene(std::string_view path, Scene& 
     for (auto& node : doc["objects"]) trees.push_back(ReadObjectNode(node, ctx, ""));
     ctx.ResolveDeferred();
     std::vector<GameObject*> roots;
-    for (auto& tree : trees) roots.push_back(&scene.Adopt(std::move(tree)));
+    for (auto& tree : trees) roots.push_back(tree.get());
+    if (beforeAdopt) beforeAdopt(roots);
+    for (auto& tree : trees) scene.Adopt(std::move(tree));
     return roots;
 }
 

@@ -5,6 +5,7 @@
 // ever copied; copies are made with Scene::Instantiate.
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -34,7 +35,12 @@ public:
     GameObject& LoadTemplateFile(const std::filesystem::path& file);
     /// Puts the objects of a scene document into `scene`, in document order; their
     /// creation callbacks run once every reference of the document is resolved.
-    std::vector<GameObject*> LoadScene(std::string_view path, Scene& scene);
+    /// `beforeAdopt`, if given, sees the read trees first (a tool changing a setting).
+    std::vector<GameObject*> LoadScene(std::string_view path, Scene& scene,
+                                       const std::function<void(std::vector<GameObject*>&)>& beforeAdopt = {});
+
+    /// The path a loaded template was read from ("levels/level01.json"), or empty.
+    std::string PathOf(const GameObject& templateRoot) const;
 
     /// Parses template text; `file` names it in errors. For tests and tools.
     std::unique_ptr<GameObject> ParseTemplate(std::string_view text, const std::string& file);
