@@ -1,0 +1,85 @@
+#include "app/Transcript.h"
+
+#include <filesystem>
+
+#include "Utility/GameMonitor.h"
+#include "Utility/MessageBus.h"
+#include "engine/fx/Haptics.h"
+#include "engine/fx/HapticsSystem.h"
+#include "engine/log/Log.h"
+
+namespace Vorel::App {
+namespace {
+
+/// Passes every call through and tells the transcript of each write.
+class ObservedStore final : public Engine::ISettingsStore {
+public:
+    ObservedStore(std::unique_ptr<Engine::ISettingsStore> inner, Transcript& transcript)
+        : _inner(std::move(inner)), _transcript(transcript) {}
+    std::optional<int32_t> Find(std::string_view key) const override { return _inner->Find(key); }
+    void SetInt(std::string_view key, int32_t value) override {
+        _inner->SetInt(key, value);
+        _transcript.Write("settings", {{"key", std::string(key)}, {"value", value}});
+    }
+    bool Remove(std::string_view key) override { return _inner->Remove(key); }
+    std::vector<std::pair<std::string, int32_t>> All() const override { return _inner->All(); }
+
+private:
+    std::unique_ptr<Engine::ISettingsStore> _inner;
+    Transcript& _transcript;
+};
+
+const char* StrengthName(Engine::HapticStrength strength) {
+    switch (strength) {
+        case Engine::HapticStrength::Soft: return "soft";
+        case Engine::HapticStrength::Medium: return "medium";
+        case Engine::HapticStrength::Heavy: return "heavy";
+    }
+    return "soft";
+}
+
+}  // namespace
+
+Transcript::Transcript(std::ostream& out, Engine::World& world, const Engine::AssetDatabase& assets)
+    : _out(out), _world(world), _assets(assets) {
+    _subscriptions.push_back(Utility::MessageBus::Published().Subscribe([this](const Utility::PublishedRecord& r) {
+        Write("bus", {{"channel", r.Channel == Utility::BusChannel::Normal ? "normal" : "persistent"},
+                      {"type", r.Type},
+                      {"fields", r.Fields}});
+    }));
+    _logSink = Engine::Log::AddSink([this](const Engine::LogLine& line) {
+        Write("log", {{"level", std::string(Engine::ToString(line.Level))}, {"text", line.Text}});
+    });
+    _subscriptions.push_back(Utility::GameMonitor::Instance().Screens.Subscribe(
+        [this](const Utility::ScreenHappening& s) { Write("screen", {{"name", s.Name}, {"shown", s.Shown}}); }));
+    _subscriptions.push_back(
+        Utility::GameMonitor::Instance().Levels.Subscribe([this](const Utility::LevelHappening& l) {
+            std::string templ;
+            if (auto* root = l.Template.TryGet()) templ = std::filesystem::path(_assets.PathOf(*root)).filename().string();
+            Write("level", {{"state", l.State}, {"template", templ}, {"levelNo", l.LevelNo}});
+        }));
+    _subscriptions.push_back(_world.Get<Engine::HapticsSystem>().Played().Subscribe(
+        [this](const Engine::HapticStrength& s) { Write("haptic", {{"strength", StrengthName(s)}}); }));
+}
+
+Transcript::~Transcript() {
+    Engine::Log::RemoveSink(_logSink);
+    for (auto& s : _subscriptions) s.Dispose();
+}
+
+std::unique_ptr<Engine::ISettingsStore> Transcript::Observe(std::unique_ptr<Engine::ISettingsStore> store) {
+    return std::make_unique<ObservedStore>(std::move(store), *this);
+}
+
+void Transcript::Write(const std::string& kind, Engine::Json fields) {
+    // Ordered, so that every line starts with frame, time and kind.
+    nlohmann::ordered_json line;
+    line["frame"] = _world.GetClock().FrameCount;
+    line["time"] = _world.GetClock().Time;
+    line["kind"] = kind;
+    for (auto& [key, value] : fields.items()) line[key] = value;
+    _out << line.dump() << '\n';
+    _out.flush();
+}
+
+}  // namespace Vorel::App
