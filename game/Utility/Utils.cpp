@@ -1,0 +1,23 @@
+#include "Utility/Utils.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Vorel::Utility {
+
+int32_t Utils::LerpInt(int32_t from, int32_t to, float t) {
+    // A not-a-number t would make the result undefined; it counts as the start.
+    if (std::isnan(t)) t = 0;
+    t = std::clamp(t, 0.0f, 1.0f);
+    // The difference in 64 bits: a counter from a large negative to a large positive
+    // value must not overflow before it becomes a float.
+    const float span = static_cast<float>(static_cast<int64_t>(to) - static_cast<int64_t>(from));
+    const float v = static_cast<float>(from) + span * t;
+    // Floats near the ends of the 32-bit range round past them; the answer never
+    // leaves the interval between the two ends.
+    const double lo = std::min(from, to);
+    const double hi = std::max(from, to);
+    return static_cast<int32_t>(std::clamp(std::ceil(static_cast<double>(v)), lo, hi));
+}
+
+}  // namespace Vorel::Utility
