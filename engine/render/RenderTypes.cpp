@@ -1,0 +1,14 @@
+#include "engine/render/RenderTypes.h"
+
+#include "engine/core/Reflect.h"
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
+
+namespace Engine {
+
+void RegisterRenderTypes() {
+    RegisterType<Renderer>("Renderer");
+    RegisterType<Material>("Material");
+}
+
+}  // namespace Engine
