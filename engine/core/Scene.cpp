@@ -34,6 +34,23 @@ GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
     return Adopt(std::move(object), parent);
 }
 
+std::vector<GameObject*> Scene::AdoptAll(std::vector<std::unique_ptr<GameObject>> trees) {
+    std::vector<GameObject*> roots;
+    for (auto& tree : trees) {
+        GameObject& ref = *tree;
+        ref._parent = nullptr;
+        ref.SetSceneRecursive(this);
+        _roots.push_back(std::move(tree));
+        ref._transform.MarkDirty();
+        ref.RefreshActiveInHierarchy();
+        roots.push_back(&ref);
+    }
+    std::vector<Handle<GameObject>> handles(roots.begin(), roots.end());
+    for (auto& handle : handles)
+        if (GameObject* root = handle.TryGet(); root && root->ActiveInHierarchy()) Activate(*root);
+    return roots;
+}
+
 GameObject& Scene::Adopt(std::unique_ptr<GameObject> tree, GameObject* parent) {
     if (parent && parent->GetScene() != this)
         throw std::logic_error("cannot add " + tree->Name + " under an object of another scene");

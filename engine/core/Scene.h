@@ -35,6 +35,9 @@ public:
     }
     /// Takes a tree built outside the scene (a loaded document) into the scene.
     GameObject& Adopt(std::unique_ptr<GameObject> tree, GameObject* parent = nullptr);
+    /// Takes several trees to the top of the scene, all of them before any creation
+    /// callback runs, so each creation can find the objects of every tree.
+    std::vector<GameObject*> AdoptAll(std::vector<std::unique_ptr<GameObject>> trees);
 
     /// Destroys at the end of the frame (objects: with everything below them).
     void Destroy(GameObject& object);

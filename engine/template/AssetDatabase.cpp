@@ -117,8 +117,7 @@ std::vector<GameObject*> AssetDatabase::LoadScene(std::string_view path, Scene& 
     std::vector<GameObject*> roots;
     for (auto& tree : trees) roots.push_back(tree.get());
     if (beforeAdopt) beforeAdopt(roots);
-    for (auto& tree : trees) scene.Adopt(std::move(tree));
-    return roots;
+    return scene.AdoptAll(std::move(trees));
 }
 
 }  // namespace Engine

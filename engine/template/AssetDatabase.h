@@ -34,7 +34,8 @@ public:
     /// templates and assets it names still come from the root.
     GameObject& LoadTemplateFile(const std::filesystem::path& file);
     /// Puts the objects of a scene document into `scene`, in document order; their
-    /// creation callbacks run once every reference of the document is resolved.
+    /// creation callbacks run once every reference of the document is resolved and
+    /// every object is in the scene.
     /// `beforeAdopt`, if given, sees the read trees first (a tool changing a setting).
     std::vector<GameObject*> LoadScene(std::string_view path, Scene& scene,
                                        const std::function<void(std::vector<GameObject*>&)>& beforeAdopt = {});

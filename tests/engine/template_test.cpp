@@ -213,6 +213,20 @@ TEST_F(TemplateTest, SceneDocumentsResolveReferencesAcrossTopLevelObjects) {
     EXPECT_EQ(Take(), (Lines{"a:Awake", "a:OnEnable", "b:Awake", "b:OnEnable"}));
 }
 
+/// Looks for another top-level object at its creation, as the game's root does for its screen.
+class Seeker : public Component {
+public:
+    bool Found = false;
+    void Awake() override { Found = GetScene()->Find("Later") != nullptr; }
+};
+
+TEST_F(TemplateTest, EveryObjectOfASceneIsInPlaceBeforeTheFirstCreationCallback) {
+    Engine::RegisterType<Seeker>("Seeker");
+    Write("scene.json", R"({"objects": [{"name": "First", "components": [{"type": "Seeker"}]}, {"name": "Later"}]})");
+    auto roots = db.LoadScene("scene.json", scene);
+    EXPECT_TRUE(roots[0]->GetComponent<Seeker>()->Found);
+}
+
 TEST_F(TemplateTest, StateDumpShowsDeclaredFieldsAndReferencesByPath) {
     Write("t.json", R"({"name": "T", "children": [{"name": "Kid", "id": "kid"}],
       "components": [{"type": "Recorder", "fields": {"Label": "x", "Target": "@kid", "Numbers": [1]}}]})");
