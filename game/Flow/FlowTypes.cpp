@@ -1,0 +1,24 @@
+#include "Flow/FlowTypes.h"
+
+#include "Control/BasicController.h"
+#include "Flow/BonusBase.h"
+#include "Flow/Game.h"
+#include "Flow/RunnerLevel.h"
+#include "Models/PlayerAnimator.h"
+#include "Models/StandInBody.h"
+#include "Views/GameView.h"
+#include "engine/core/Reflect.h"
+
+namespace Vorel {
+
+void RegisterFlowTypes() {
+    Engine::RegisterType<Flow::Game>("Game");
+    Engine::RegisterType<Flow::RunnerLevel>("RunnerLevel");
+    Engine::RegisterType<Flow::BasicBonus>("BasicBonus");
+    Engine::RegisterType<Control::BasicController>("BasicController");
+    Engine::RegisterType<Models::StandInBody>("StandInBody");
+    Engine::RegisterType<Models::PlayerAnimator>("PlayerAnimator");
+    Engine::RegisterType<Views::GameView>("GameView");
+}
+
+}  // namespace Vorel
