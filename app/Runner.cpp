@@ -6,9 +6,19 @@
 #include <cmath>
 #include <iostream>
 
+#include "Flow/Game.h"
+#include "GameTypes.h"
+#include "Services/AdServiceProxy.h"
 #include "app/EngineSetup.h"
+#include "app/Transcript.h"
 #include "engine/frame/World.h"
+#include "engine/input/Input.h"
+#include "engine/input/ScriptedFingerSource.h"
 #include "engine/log/Log.h"
+#include "sdk/Ads/AdNetwork.h"
+#include "sdk/Analytics/AnalyticsFolder.h"
+#include "sdk/RemoteConfig/RemoteConfig.h"
+#include "sdk/Review/ReviewService.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/Settings.h"
 #include "engine/storage/SqliteSettingsStore.h"
@@ -18,17 +28,77 @@ namespace Vorel::App {
 
 std::filesystem::path SettingsFile(const std::filesystem::path& dataDir) { return dataDir / "settings.db"; }
 
+namespace {
+
+std::optional<Vorel::Sdk::AdPolicy> ParseAdPolicy(const std::string& text) {
+    if (text == "finished") return Vorel::Sdk::AdPolicy::Finished;
+    if (text == "skipped") return Vorel::Sdk::AdPolicy::Skipped;
+    if (text == "failed") return Vorel::Sdk::AdPolicy::Failed;
+    if (text == "none") return Vorel::Sdk::AdPolicy::None;
+    return std::nullopt;
+}
+
+/// A finger tapping the middle of the screen at each of the given game times.
+void ScriptTaps(const std::vector<double>& taps, float dt) {
+    auto fingers = std::make_shared<Engine::ScriptedFingerSource>();
+    Engine::Input::SetSource(fingers);
+    Engine::Vec2 middle = Engine::Input::ScreenSize() * 0.5f;
+    for (double at : taps) {
+        long frame = std::max(1L, static_cast<long>(std::llround(at / dt)));
+        fingers->At(frame, [middle](Engine::ScriptedFingerSource& f) { f.Press(0, middle); });
+        fingers->At(frame + 1, [](Engine::ScriptedFingerSource& f) { f.Release(0); });
+    }
+}
+
+/// Points the game at a template read from a file and plays it in debug mode.
+void UseDebugLevel(std::vector<Engine::GameObject*>& roots, Engine::GameObject& level) {
+    auto* levelBase = level.GetComponent<Vorel::Flow::LevelBase>();
+    if (!levelBase) throw Engine::TemplateError(level.Name + ": a debug level needs a level component at its root");
+    for (auto* root : roots)
+        if (auto* game = root->GetComponentInChildren<Vorel::Flow::Game>(true)) {
+            game->DebugMode = true;
+            game->DebugLevel = levelBase;
+        }
+}
+
+}  // namespace
+
 int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream& err) {
     if (!(options.Dt > 0) || !std::isfinite(options.Dt)) {
         err << "vorel: --dt must be a positive number of seconds\n";
         return 2;
     }
+    auto policy = ParseAdPolicy(options.Ads);
+    if (!policy) {
+        err << "vorel: --ads is one of finished, skipped, failed, none; got \"" << options.Ads << "\"\n";
+        return 2;
+    }
     RegisterEngineTypes();
+    Vorel::RegisterGameTypes();
     Engine::World world({.Seed = options.Seed, .FixedDeltaTime = options.Dt});
-    world.Get<Engine::SettingsSystem>().SetStore(Engine::SqliteSettingsStore::Open(SettingsFile(options.DataDir)));
     Engine::AssetDatabase assets(options.AssetDir);
+    std::unique_ptr<Transcript> transcript;
+    if (options.Transcript) transcript = std::make_unique<Transcript>(out, world, assets);
+
+    std::unique_ptr<Engine::ISettingsStore> store = Engine::SqliteSettingsStore::Open(SettingsFile(options.DataDir));
+    world.Get<Engine::SettingsSystem>().SetStore(transcript ? transcript->Observe(std::move(store)) : std::move(store));
+    Vorel::Sdk::SetAnalyticsDataFolder(options.DataDir);
+    if (!options.RemoteConfigFile.empty()) Vorel::Sdk::RemoteConfig::Instance().LoadFile(options.RemoteConfigFile);
+    Vorel::Sdk::AdNetwork::Instance().SetPolicy(*policy);
+    Vorel::Sdk::ReviewService::Instance().SetRequestError(options.ReviewError);
+    if (!options.AppKey.empty()) {
+        Vorel::Services::AdSettings settings;
+        settings.AppKey = options.AppKey;
+        Vorel::Services::AdServiceProxy::Configure(settings);
+    }
+    ScriptTaps(options.Taps, options.Dt);
+
     try {
-        assets.LoadScene(options.Scene, world.GetScene());
+        Engine::GameObject* debugLevel =
+            options.DebugLevel.empty() ? nullptr : &assets.LoadTemplateFile(options.DebugLevel);
+        assets.LoadScene(options.Scene, world.GetScene(), [debugLevel](std::vector<Engine::GameObject*>& roots) {
+            if (debugLevel) UseDebugLevel(roots, *debugLevel);
+        });
     } catch (const Engine::TemplateError& e) {
         Engine::Log::Error(e.what());
         return 1;
@@ -38,8 +108,9 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream&
     if (!options.Frames) frames = static_cast<long>(std::llround(options.Seconds.value_or(10.0) / options.Dt));
     for (long i = 0; i < frames; ++i) world.Step(options.Dt);
 
-    out << "vorel: ran " << frames << " frames (" << world.GetClock().Time << " s of game time) of " << options.Scene
-        << "\n";
+    // With the transcript on standard output, the summary goes to standard error.
+    (transcript ? err : out) << "vorel: ran " << frames << " frames (" << world.GetClock().Time
+                             << " s of game time) of " << options.Scene << "\n";
     return 0;
 }
 
@@ -86,6 +157,17 @@ int RunCommandLine(int argc, char** argv) {
     app.add_option("--data-dir", dataDir, "Folder of stored settings and player files")->capture_default_str();
     app.add_option("--assets", assetDir, "Asset folder")->capture_default_str();
     app.add_option("--scene", headless.Scene, "Scene to load, inside the asset folder")->capture_default_str();
+    std::string remoteConfig, debugLevel;
+    app.add_option("--remote-config", remoteConfig, "JSON object of remote configuration values (default: none)");
+    app.add_option("--ads", headless.Ads, "How rewarded adverts end: finished, skipped, failed or none (never ready)")
+        ->capture_default_str();
+    app.add_option("--review-error", headless.ReviewError, "Error code the store review answers with (0: success)")
+        ->capture_default_str();
+    app.add_option("--app-key", headless.AppKey, "Advertising application key (default: the game's)");
+    app.add_option("--debug-level", debugLevel, "Play this level template over and over, in debug mode");
+    app.add_flag("--transcript", headless.Transcript, "Write JSON lines of what happens to standard output");
+    std::vector<std::string> taps;
+    app.add_option("--tap", taps, "Game seconds at which a finger taps the middle of the screen (default 4; none for no taps)");
 
     auto* settings = app.add_subcommand("settings", "Print the stored settings as sorted key=value lines");
     settings->add_option("--data-dir", dataDir, "Folder of stored settings")->capture_default_str();
@@ -107,6 +189,20 @@ int RunCommandLine(int argc, char** argv) {
     if (!runHeadless) {
         std::cerr << "vorel: the window is not built yet; run with --headless (see --help)\n";
         return 2;
+    }
+    if (!remoteConfig.empty()) headless.RemoteConfigFile = remoteConfig;
+    if (!debugLevel.empty()) headless.DebugLevel = debugLevel;
+    if (!taps.empty()) {
+        headless.Taps.clear();
+        for (auto& tap : taps) {
+            if (tap == "none") continue;
+            try {
+                headless.Taps.push_back(std::stod(tap));
+            } catch (const std::exception&) {
+                std::cerr << "vorel: --tap takes game seconds or none, got \"" << tap << "\"\n";
+                return 2;
+            }
+        }
     }
     if (*framesOpt) headless.Frames = frames;
     if (*secondsOpt) headless.Seconds = seconds;

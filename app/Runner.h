@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Vorel::App {
 
@@ -17,6 +18,13 @@ struct HeadlessOptions {
     std::filesystem::path DataDir;   ///< where stored settings live
     std::filesystem::path AssetDir;  ///< the asset folder
     std::string Scene = "scenes/main.json";
+    std::filesystem::path RemoteConfigFile;  ///< JSON object of remote values; empty: every read takes its default
+    std::string Ads = "finished";            ///< finished, skipped, failed or none
+    int ReviewError = 0;                     ///< error code the store review answers with; 0 succeeds
+    std::string AppKey;                      ///< the advertising application key; empty: the game's default
+    std::filesystem::path DebugLevel;        ///< a level template to play over and over, in debug mode
+    bool Transcript = false;                 ///< JSON lines of what happens, on standard output
+    std::vector<double> Taps{4.0};           ///< game seconds at which a finger taps the middle of the screen
 };
 
 /// Loads the scene and steps it; prints a summary line. Returns the exit code.

@@ -1,5 +1,6 @@
 #include "app/Transcript.h"
 
+#include <cmath>
 #include <filesystem>
 
 #include "Utility/GameMonitor.h"
@@ -7,6 +8,10 @@
 #include "engine/fx/Haptics.h"
 #include "engine/fx/HapticsSystem.h"
 #include "engine/log/Log.h"
+#include "sdk/Ads/AdNetwork.h"
+#include "sdk/Analytics/Attribution.h"
+#include "sdk/Analytics/PublisherAnalytics.h"
+#include "sdk/Analytics/SocialAppEvents.h"
 
 namespace Vorel::App {
 namespace {
@@ -58,6 +63,22 @@ Transcript::Transcript(std::ostream& out, Engine::World& world, const Engine::As
             if (auto* root = l.Template.TryGet()) templ = std::filesystem::path(_assets.PathOf(*root)).filename().string();
             Write("level", {{"state", l.State}, {"template", templ}, {"levelNo", l.LevelNo}});
         }));
+    auto analytics = [this](const Sdk::AnalyticsRecord& r) {
+        Engine::Json params = Engine::Json::object();
+        for (auto& [key, value] : r.Params) params[key] = value;
+        Write("analytics", {{"service", r.Service},
+                            {"event", r.Event},
+                            {"level", r.Level ? Engine::Json(*r.Level) : Engine::Json(nullptr)},
+                            {"params", params}});
+    };
+    _subscriptions.push_back(Sdk::PublisherAnalytics::Instance().Sent().Subscribe(analytics));
+    _subscriptions.push_back(Sdk::SocialAppEvents::Instance().Sent().Subscribe(analytics));
+    _subscriptions.push_back(Sdk::Attribution::Instance().Sent().Subscribe(analytics));
+    _subscriptions.push_back(Sdk::AdNetwork::Instance().Happenings().Subscribe([this](const Sdk::AdHappening& a) {
+        Engine::Json fields = {{"request", a.Request}};
+        if (!a.Result.empty()) fields["result"] = a.Result;
+        Write("ad", fields);
+    }));
     _subscriptions.push_back(_world.Get<Engine::HapticsSystem>().Played().Subscribe(
         [this](const Engine::HapticStrength& s) { Write("haptic", {{"strength", StrengthName(s)}}); }));
 }
@@ -75,7 +96,8 @@ void Transcript::Write(const std::string& kind, Engine::Json fields) {
     // Ordered, so that every line starts with frame, time and kind.
     nlohmann::ordered_json line;
     line["frame"] = _world.GetClock().FrameCount;
-    line["time"] = _world.GetClock().Time;
+    // Microseconds are plenty, and spare readers the float steps' rounding noise.
+    line["time"] = std::round(_world.GetClock().Time * 1e6) / 1e6;
     line["kind"] = kind;
     for (auto& [key, value] : fields.items()) line[key] = value;
     _out << line.dump() << '\n';

@@ -4,5 +4,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 scripts/build.sh dev
-[ $# -gt 0 ] || set -- --headless --seconds 10
+[ $# -gt 0 ] || set -- --headless --transcript --seconds 12
 exec build/dev/app/vorel "$@"
