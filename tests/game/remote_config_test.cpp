@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/frame/World.h"
+#include "engine/log/Log.h"
+#include "sdk/RemoteConfig/RemoteConfig.h"
+
+namespace {
+
+using Vorel::Sdk::RemoteConfig;
+
+class RemoteConfigTest : public ::testing::Test {
+protected:
+    ~RemoteConfigTest() override { std::filesystem::remove(file); }
+    Engine::World world;
+    Engine::LogCapture log;
+    std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("vorel-remote-" + std::to_string(::getpid()) + ".json");
+};
+
+TEST_F(RemoteConfigTest, ValuesOfTheWrongTypeReadAsAbsentWithAWarning) {
+    RemoteConfig::Instance().SetValues(
+        {{"level_index", 12}, {"gift_level_freq", "four"}, {"interstitial_timer_cooldown", "soon"},
+         {"gift_start_level", 3}, {"huge", 5000000000LL}, {"cooldown", 2.5}});
+    auto& remote = RemoteConfig::Instance();
+    EXPECT_EQ(remote.GetString("level_index"), std::nullopt);
+    EXPECT_EQ(remote.GetInt("gift_level_freq", 4), 4);
+    EXPECT_EQ(remote.GetFloat("interstitial_timer_cooldown", 0), 0.0f);
+    EXPECT_EQ(remote.GetInt("huge", 7), 7);
+    EXPECT_EQ(remote.GetInt("gift_start_level", 1), 3);
+    EXPECT_EQ(remote.GetFloat("cooldown", 0), 2.5f);
+    EXPECT_EQ(remote.GetInt("cooldown", 9), 9);  // 2.5 is no whole number
+    EXPECT_EQ(remote.GetInt("absent", 11), 11);
+    EXPECT_EQ(log.Texts(Engine::LogLevel::Warning),
+              (std::vector<std::string>{
+                  "Remote configuration value \"level_index\" is not a text (12); using the default.",
+                  "Remote configuration value \"gift_level_freq\" is not a 32-bit whole number (\"four\"); using the default.",
+                  "Remote configuration value \"interstitial_timer_cooldown\" is not a number (\"soon\"); using the default.",
+                  "Remote configuration value \"huge\" is not a 32-bit whole number (5000000000); using the default.",
+                  "Remote configuration value \"cooldown\" is not a 32-bit whole number (2.5); using the default."}));
+}
+
+TEST_F(RemoteConfigTest, AFileThatIsNoJsonObjectLeavesEveryReadAtItsDefault) {
+    struct Case {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"[1, 2]", " is not a JSON object; using defaults."},
+        {"{\"gift_start_level\": ", "not valid JSON"},
+    };
+    for (auto& c : cases) {
+        std::ofstream(file) << c.text;
+        log.Clear();
+        RemoteConfig::Instance().LoadFile(file);
+        EXPECT_EQ(RemoteConfig::Instance().GetInt("gift_start_level", 1), 1);
+        ASSERT_EQ(log.Texts(Engine::LogLevel::Error).size(), 1u);
+        EXPECT_NE(log.Texts(Engine::LogLevel::Error)[0].find(c.error), std::string::npos) << c.text;
+    }
+    std::ofstream(file) << R"({"gift_start_level": 5})";
+    RemoteConfig::Instance().LoadFile(file);
+    EXPECT_EQ(RemoteConfig::Instance().GetInt("gift_start_level", 1), 5);
+    RemoteConfig::Instance().LoadFile(file.string() + ".missing");
+    EXPECT_EQ(RemoteConfig::Instance().GetInt("gift_start_level", 1), 1);
+}
+
+}  // namespace
