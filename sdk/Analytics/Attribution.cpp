@@ -20,7 +20,7 @@ void Attribution::TrackEvent(const AttributionEvent& event) {
     }
     AnalyticsRecord record;
     record.Event = event.Token();
-    _journal.Append(std::move(record), _world.GetClock().Time);
+    Append(std::move(record));
 }
 
 }  // namespace Vorel::Sdk

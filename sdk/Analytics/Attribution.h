@@ -10,13 +10,14 @@
 
 #include "engine/frame/World.h"
 #include "sdk/Analytics/AttributionEvent.h"
-#include "sdk/Analytics/EventJournal.h"
+#include "sdk/Analytics/AnalyticsSdk.h"
 
 namespace Vorel::Sdk {
 
-class Attribution final : public Engine::ISystem {
+/// Sends as service "attribution" (see AnalyticsSdk).
+class Attribution final : public AnalyticsSdk {
 public:
-    explicit Attribution(Engine::World& world) : _world(world) {}
+    explicit Attribution(Engine::World& world) : AnalyticsSdk(world, "attribution", "attribution.jsonl") {}
 
     /// The shared instance of the current world.
     static Attribution& Instance() { return Engine::World::Current().Get<Attribution>(); }
@@ -27,20 +28,8 @@ public:
     /// Sends `event`, named by its token.
     void TrackEvent(const AttributionEvent& event);
 
-    /// While on, TrackEvent throws an SdkError and sends nothing.
-    void FailNextCalls(bool fail) { _failing = fail; }
-    /// See EventJournal::SetDataFolder.
-    void SetDataFolder(const std::filesystem::path& dataDir) { _journal.SetDataFolder(dataDir); }
-
-    const std::vector<AnalyticsRecord>& Records() const { return _journal.Records(); }
-    /// Each event as it is sent (service "attribution").
-    Engine::Subject<AnalyticsRecord>& Sent() { return _journal.Sent(); }
-    const std::filesystem::path& FilePath() const { return _journal.FilePath(); }
 
 private:
-    Engine::World& _world;
-    bool _failing = false;
-    EventJournal _journal{"attribution", "attribution.jsonl"};
 };
 
 }  // namespace Vorel::Sdk

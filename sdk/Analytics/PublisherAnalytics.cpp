@@ -25,7 +25,7 @@ void PublisherAnalytics::Send(std::string_view event, int32_t level, const Publi
     record.Event = std::string(event);
     record.Level = level;
     record.Params = params.Values();
-    _journal.Append(std::move(record), _world.GetClock().Time);
+    Append(std::move(record));
 }
 
 }  // namespace Vorel::Sdk

@@ -35,7 +35,7 @@ void SocialAppEvents::LogAppEvent(std::string_view name, std::optional<double> v
     record.Event = std::string(name);
     record.Params = params;
     record.Value = valueToSum;
-    _journal.Append(std::move(record), _world.GetClock().Time);
+    Append(std::move(record));
 }
 
 void SocialAppEvents::CoverGame(bool covered) {

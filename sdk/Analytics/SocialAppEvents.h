@@ -15,18 +15,19 @@
 #include <vector>
 
 #include "engine/frame/World.h"
-#include "sdk/Analytics/EventJournal.h"
+#include "sdk/Analytics/AnalyticsSdk.h"
 
 namespace Vorel::Sdk {
 
-class SocialAppEvents final : public Engine::ISystem {
+/// Sends as service "social" (see AnalyticsSdk).
+class SocialAppEvents final : public AnalyticsSdk {
 public:
     /// The event the SDK logs itself when the app is activated.
     static constexpr std::string_view c_activateAppEvent = "fb_mobile_activate_app";
 
     using HideHandler = std::function<void(bool isGameShown)>;
 
-    explicit SocialAppEvents(Engine::World& world) : _world(world) {}
+    explicit SocialAppEvents(Engine::World& world) : AnalyticsSdk(world, "social", "social.jsonl") {}
 
     /// The shared instance of the current world.
     static SocialAppEvents& Instance() { return Engine::World::Current().Get<SocialAppEvents>(); }
@@ -56,30 +57,18 @@ public:
     /// The SDK's screens come up over the game (true) or go away (false): the hide handler hears it.
     void CoverGame(bool covered);
 
-    /// While on, every logging call throws an SdkError and sends nothing.
-    void FailNextCalls(bool fail) { _failing = fail; }
-    /// See EventJournal::SetDataFolder.
-    void SetDataFolder(const std::filesystem::path& dataDir) { _journal.SetDataFolder(dataDir); }
-
-    const std::vector<AnalyticsRecord>& Records() const { return _journal.Records(); }
-    /// Each event as it is sent (service "social").
-    Engine::Subject<AnalyticsRecord>& Sent() { return _journal.Sent(); }
-    const std::filesystem::path& FilePath() const { return _journal.FilePath(); }
 
 private:
     void CompleteInit();
     void CheckCanLog(std::string_view name) const;
 
-    Engine::World& _world;
     bool _initialized = false;
     bool _initFails = false;
-    bool _failing = false;
     bool _advertiserTracking = false;
     bool _advertiserIdCollection = false;
     bool _autoLogAppEvents = false;
     std::vector<std::function<void()>> _pendingInit;
     HideHandler _hideHandler;
-    EventJournal _journal{"social", "social.jsonl"};
 };
 
 }  // namespace Vorel::Sdk
