@@ -2,6 +2,7 @@
 
 #include "Flow/FlowTypes.h"
 #include "Flow/ProgressionTypes.h"
+#include "Models/ModelTypes.h"
 #include "Services/ServiceTypes.h"
 #include "Views/ViewTypes.h"
 #include "engine/render/RenderTypes.h"
@@ -11,6 +12,7 @@ namespace Vorel {
 void RegisterGameTypes() {
     Engine::RegisterRenderTypes();
     RegisterFlowTypes();
+    Models::RegisterModelTypes();
     Flow::RegisterProgressionTypes();
     Services::RegisterServiceTypes();
     Views::RegisterViewTypes();

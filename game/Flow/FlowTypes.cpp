@@ -4,8 +4,6 @@
 #include "Flow/BonusBase.h"
 #include "Flow/Game.h"
 #include "Flow/RunnerLevel.h"
-#include "Models/PlayerAnimator.h"
-#include "Models/StandInBody.h"
 #include "Views/GameView.h"
 #include "engine/core/Reflect.h"
 
@@ -16,8 +14,6 @@ void RegisterFlowTypes() {
     Engine::RegisterType<Flow::RunnerLevel>("RunnerLevel");
     Engine::RegisterType<Flow::BasicBonus>("BasicBonus");
     Engine::RegisterType<Control::BasicController>("BasicController");
-    Engine::RegisterType<Models::StandInBody>("StandInBody");
-    Engine::RegisterType<Models::PlayerAnimator>("PlayerAnimator");
     Engine::RegisterType<Views::GameView>("GameView");
 }
 

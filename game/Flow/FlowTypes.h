@@ -3,7 +3,7 @@
 namespace Vorel {
 
 /// Makes the game's flow components known by name to documents: the game, the
-/// level, the bonus stage, the free runner, the stand-in body and the game screen.
+/// level, the bonus stage, the free runner and the game screen.
 void RegisterFlowTypes();
 
 }  // namespace Vorel

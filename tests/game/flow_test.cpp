@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Flow/FlowTypes.h"
+#include "Models/ModelTypes.h"
 #include "Flow/Game.h"
 #include "Flow/LevelEvents.h"
 #include "Flow/RunnerLevel.h"
@@ -51,6 +52,7 @@ protected:
         Engine::RegisterUiTypes();
         Engine::RegisterFxTypes();
         RegisterFlowTypes();
+        Models::RegisterModelTypes();
         Engine::RegisterType<RecordingAnalytics>("RecordingAnalytics");
         fs::create_directories(root / "levels");
         Engine::Input::SetSource(fingers);

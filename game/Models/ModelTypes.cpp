@@ -1,0 +1,16 @@
+#include "Models/ModelTypes.h"
+
+#include "Models/DiamondPlayer.h"
+#include "Models/PlayerAnimator.h"
+#include "Models/StandInBody.h"
+#include "engine/core/Reflect.h"
+
+namespace Vorel::Models {
+
+void RegisterModelTypes() {
+    Engine::RegisterType<DiamondPlayer>("DiamondPlayer");
+    Engine::RegisterType<StandInBody>("StandInBody");
+    Engine::RegisterType<PlayerAnimator>("PlayerAnimator");
+}
+
+}  // namespace Vorel::Models
