@@ -1,0 +1,16 @@
+#include "engine/spline/SplineTypes.h"
+
+#include "engine/core/Reflect.h"
+#include "engine/spline/Spline.h"
+#include "engine/spline/SplineFollower.h"
+#include "engine/spline/SplinePositioner.h"
+
+namespace Engine {
+
+void RegisterSplineTypes() {
+    RegisterType<Spline>("Spline");
+    RegisterType<SplineFollower>("SplineFollower");
+    RegisterType<SplinePositioner>("SplinePositioner");
+}
+
+}  // namespace Engine
