@@ -50,6 +50,11 @@ double Spline::Length() const {
     return _entries.empty() ? 0.0 : _entries.back().Distance;
 }
 
+bool Spline::Loops() const {
+    EnsureBuilt();
+    return _curve.Closed();
+}
+
 uint64_t Spline::Revision() const {
     EnsureBuilt();
     return _revision;

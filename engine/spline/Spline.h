@@ -31,6 +31,8 @@ public:
     /// A closed path joins its last point back to its first (with three points or more).
     bool Closed() const { return _closed; }
     void SetClosed(bool closed);
+    /// Closed, and with the three distinct points a loop needs; otherwise the path has two ends.
+    bool Loops() const;
 
     /// World length of the path.
     double Length() const;

@@ -31,8 +31,8 @@ void SplineFollower::Update() {
     double percent = _result.Percent;
     if (!_ended && FollowSpeed != 0) percent = spline->Travel(percent, static_cast<double>(FollowSpeed) * Time::DeltaTime());
     Place(percent);
-    // Only an open path has an end; a closed one wraps and goes round for ever.
-    const bool arrived = !_ended && FollowSpeed > 0 && percent >= 1.0 && spline->Length() > 0 && !spline->Closed();
+    // Only a path with two ends has an end; a loop wraps and goes round for ever.
+    const bool arrived = !_ended && FollowSpeed > 0 && percent >= 1.0 && spline->Length() > 0 && !spline->Loops();
     if (!arrived) return;
     _ended = true;
     OnEndReached.OnNext(percent);

@@ -307,7 +307,7 @@ TEST_F(SplineTest, EndIsAnnouncedOnceAndTheFollowerStaysThere) {
     EXPECT_EQ(ends.size(), 2u);
 }
 
-TEST_F(SplineTest, ClosedPathGoesRoundWithoutAnEnd) {
+TEST_F(SplineTest, LoopGoesRoundWithoutAnEndButAClosedLineHasEnds) {
     Spline& spline = MakeSpline(Circle(1, 8), true);
     SplineFollower& follower = MakeFollower(spline, 8);
     int ends = 0;
@@ -316,6 +316,14 @@ TEST_F(SplineTest, ClosedPathGoesRoundWithoutAnEnd) {
     Frames(60);  // 8 units on a path of about 6.3: round once and on
     EXPECT_EQ(ends, 0);
     EXPECT_NEAR(follower.LatestSamplePercent(), 8.0 / length - 1.0, 1e-3);
+
+    // Two points cannot make a loop: the path has ends, and reaching one is announced.
+    Spline& line = MakeSpline({{0, 0, 0}, {0, 0, 1}}, true);
+    EXPECT_FALSE(line.Loops());
+    follower.Spline = &line;
+    follower.SetPercent(0);
+    Frames(10);
+    EXPECT_EQ(ends, 1);
 }
 
 TEST_F(SplineTest, SwitchedOffFollowerNeitherMovesNorPlacesItsOwner) {
