@@ -1,0 +1,100 @@
+#pragma once
+// The world's physics: keeps the colliders and bodies that take part, moves the
+// simulated bodies each fixed step, reports trigger contacts, and answers
+// queries. Colliders that no rigid body moves sit in a bounding-volume tree, so
+// a moving body only meets the few static colliders near its path.
+
+#include <cstdint>
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/frame/World.h"
+#include "engine/physics/AabbTree.h"
+#include "engine/physics/BodySolver.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsSettings.h"
+#include "engine/physics/RigidBody.h"
+
+namespace Engine {
+
+class PhysicsSystem : public ISystem {
+public:
+    explicit PhysicsSystem(World& world);
+
+    PhysicsSettings Settings;
+    /// Off: trigger pairs are found by testing every pair of colliders (a baseline for measurements).
+    bool UseBroadPhase = true;
+
+    void Add(Collider& collider);
+    void Remove(Collider& collider);
+    void Add(RigidBody& body);
+    void Remove(RigidBody& body);
+
+    /// One fixed step of `dt` seconds: bodies move, then trigger contacts are reported:
+    /// first the contacts that ended, then the new ones (a contact begun and ended
+    /// within the step reports enter, then exit), each in the order the pairs'
+    /// colliders joined. Within a pair the trigger's object hears first.
+    void Step(float dt);
+    /// Brings the collider bounds up to date with moved objects (queries do this themselves).
+    void Sync();
+
+    /// The closest hit of a ray; `hitTriggers` decides whether trigger colliders count.
+    bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask, bool hitTriggers,
+                 RaycastHit& hit);
+    /// Every collider on a layer of the mask that shares a point with the sphere.
+    std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, uint32_t layerMask, bool hitTriggers);
+
+    /// How many trigger contacts are ongoing now.
+    size_t TriggerContactCount() const { return _touching.size(); }
+
+private:
+    struct Entry {
+        Handle<Collider> Ref;
+        Collider* Raw = nullptr;  ///< null once removed; valid while Ref is alive
+        RigidBody* Body = nullptr;
+        Mat4 World{1.0f};
+        Aabb Box;
+        Aabb FatBox;  ///< what the static tree holds; a static collider moving inside it needs no refit
+        // The pose at the end of the previous step, for sweeping the motion since.
+        Vec3 PrevPosition{0};
+        Quat PrevRotation = c_identity;
+        Vec3 PrevScale{1};
+        bool HasPrev = false;
+        uint64_t Sequence = 0;  ///< when it was added, for a delivery order that does not depend on ids
+    };
+    using PairKey = std::pair<uint64_t, uint64_t>;
+    struct Pair {
+        Handle<Collider> A, B;  ///< A hears first: the trigger, or of two triggers the static one
+        std::pair<uint64_t, uint64_t> Order;  ///< registration order of the pair, for a stable delivery order
+    };
+    struct Event {
+        bool Enter;
+        Handle<Collider> A, B;
+    };
+
+    static uint64_t KeyOf(ObjectId id) { return (static_cast<uint64_t>(id.Generation) << 32) | id.Index; }
+    void Compact();
+    void RebuildStaticTree();
+    bool IsLive(const Entry& e) const;
+    Mat4 PoseAt(const Entry& e, float s) const;
+    void FindTriggerPairs(std::vector<Event>& events);
+    void TestPair(size_t a, size_t b, std::map<PairKey, Pair>& now, std::vector<Event>& events);
+    void Deliver(const Event& event);
+    void RecordPoses();
+    template <class F>
+    void ForEachCandidate(const Aabb& box, F&& visit) const;
+
+    std::vector<Entry> _entries;
+    std::unordered_map<const Collider*, size_t> _index;
+    std::vector<Handle<RigidBody>> _bodies;
+    std::vector<size_t> _moving;        ///< entries moved by a rigid body
+    std::vector<size_t> _staticItems;   ///< entry of each item of the static tree
+    AabbTree _staticTree;
+    bool _membershipChanged = false;
+    uint64_t _nextSequence = 0;
+    std::map<PairKey, Pair> _touching;  ///< ongoing trigger contacts
+    BodySolver _solver;
+};
+
+}  // namespace Engine
