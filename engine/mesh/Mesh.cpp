@@ -51,4 +51,15 @@ bool Mesh::IsValid() const {
     return true;
 }
 
+std::unique_ptr<Mesh> Mesh::Clone() const {
+    auto copy = std::make_unique<Mesh>();
+    copy->Name = Name;
+    copy->Positions = Positions;
+    copy->Normals = Normals;
+    copy->Uv = Uv;
+    copy->Uv2 = Uv2;
+    copy->SubMeshes = SubMeshes;
+    return copy;
+}
+
 }  // namespace Engine

@@ -4,11 +4,13 @@
 // the paint map), and index lists split into sub-meshes, one per material.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Asset.h"
 #include "engine/core/Math.h"
+#include "engine/core/Serialization.h"
 
 namespace Engine {
 
@@ -32,6 +34,18 @@ public:
     void RecalculateNormals();
     /// True when the optional arrays match the positions and every index is in range.
     bool IsValid() const;
+    /// A new mesh with the same name and data (meshes are objects, so not copyable).
+    std::unique_ptr<Mesh> Clone() const;
+
+    /// A mesh document lists its arrays under these names; "SubMeshes" holds index lists.
+    static void Fields(FieldList& f) {
+        f.Add("Name", &Mesh::Name);
+        f.Add("Positions", &Mesh::Positions);
+        f.Add("Normals", &Mesh::Normals);
+        f.Add("Uv", &Mesh::Uv);
+        f.Add("Uv2", &Mesh::Uv2);
+        f.Add("SubMeshes", &Mesh::SubMeshes);
+    }
 };
 
 }  // namespace Engine
