@@ -1,0 +1,24 @@
+#include "Models/Upgrade/GateTypes.h"
+
+#include "Models/Upgrade/FireUpgrade.h"
+#include "Models/Upgrade/GlowUpgrade.h"
+#include "Models/Upgrade/MudUpgrade.h"
+#include "Models/Upgrade/PolishUpgrade.h"
+#include "Models/Upgrade/PoolUpgrade.h"
+#include "Models/Upgrade/PressureUpgrade.h"
+#include "Models/Upgrade/WaterUpgrade.h"
+#include "engine/core/Reflect.h"
+
+namespace Vorel::Models::Upgrade {
+
+void RegisterGateTypes() {
+    Engine::RegisterType<PolishUpgrade>("PolishUpgrade");
+    Engine::RegisterType<GlowUpgrade>("GlowUpgrade");
+    Engine::RegisterType<PoolUpgrade>("PoolUpgrade");
+    Engine::RegisterType<WaterUpgrade>("WaterUpgrade");
+    Engine::RegisterType<MudUpgrade>("MudUpgrade");
+    Engine::RegisterType<FireUpgrade>("FireUpgrade");
+    Engine::RegisterType<PressureUpgrade>("PressureUpgrade");
+}
+
+}  // namespace Vorel::Models::Upgrade
