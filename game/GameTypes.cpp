@@ -3,6 +3,8 @@
 #include "Flow/FlowTypes.h"
 #include "Flow/ProgressionTypes.h"
 #include "Models/ModelTypes.h"
+#include "Models/Upgrade/GateTypes.h"
+#include "PickupTypes.h"
 #include "Services/ServiceTypes.h"
 #include "Views/ViewTypes.h"
 #include "engine/render/RenderTypes.h"
@@ -13,9 +15,11 @@ void RegisterGameTypes() {
     Engine::RegisterRenderTypes();
     RegisterFlowTypes();
     Models::RegisterModelTypes();
+    Models::Upgrade::RegisterGateTypes();
     Flow::RegisterProgressionTypes();
     Services::RegisterServiceTypes();
     Views::RegisterViewTypes();
+    RegisterPickupTypes();
 }
 
 }  // namespace Vorel

@@ -1,0 +1,28 @@
+#include "PickupTypes.h"
+
+#include "Flow/BonusTile.h"
+#include "Flow/BonusTileGenerator.h"
+#include "Models/BasicCollectible.h"
+#include "Models/BasicMathDoor.h"
+#include "Models/CaratCollectible.h"
+#include "Models/HardFailCollectible.h"
+#include "Money.h"
+#include "MoneySource.h"
+#include "RotateZone.h"
+#include "engine/core/Reflect.h"
+
+namespace Vorel {
+
+void RegisterPickupTypes() {
+    Engine::RegisterType<Models::BasicCollectible>("BasicCollectible");
+    Engine::RegisterType<Models::CaratCollectible>("CaratCollectible");
+    Engine::RegisterType<Models::HardFailCollectible>("HardFailCollectible");
+    Engine::RegisterType<Models::BasicMathDoor>("BasicMathDoor");
+    Engine::RegisterType<Money>("Money");
+    Engine::RegisterType<MoneySource>("MoneySource");
+    Engine::RegisterType<RotateZone>("RotateZone");
+    Engine::RegisterType<Flow::BonusTile>("BonusTile");
+    Engine::RegisterType<Flow::BonusTileGenerator>("BonusTileGenerator");
+}
+
+}  // namespace Vorel

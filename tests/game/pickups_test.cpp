@@ -1,0 +1,658 @@
+// Pickups and hazards on the track, math doors, rotate zones, the claim's money
+// icons and the bonus tiles, each stepped frame by frame in a small scene.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "ColorConstants.h"
+#include "Flow/BonusTile.h"
+#include "Flow/BonusTileGenerator.h"
+#include "Flow/DiamondBonus.h"
+#include "Flow/LevelEvents.h"
+#include "Flow/RunnerLevel.h"
+#include "Models/BasicCollectible.h"
+#include "Models/BasicMathDoor.h"
+#include "Models/CaratCollectible.h"
+#include "Models/DiamondPlayer.h"
+#include "Models/HardFailCollectible.h"
+#include "Models/StandInBody.h"
+#include "Money.h"
+#include "MoneySource.h"
+#include "PickupTypes.h"
+#include "RotateZone.h"
+#include "Utility/MessageBus.h"
+#include "Views/GameView.h"
+#include "engine/core/Scene.h"
+#include "engine/frame/World.h"
+#include "engine/fx/Haptics.h"
+#include "engine/log/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/render/Renderer.h"
+#include "engine/template/AssetDatabase.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text3D.h"
+#include "engine/ui/UiTypes.h"
+
+namespace {
+
+using namespace Vorel;
+using Engine::Rgba;
+using Engine::Vec2;
+using Engine::Vec3;
+namespace fs = std::filesystem;
+
+constexpr float c_dt = 1.0f / 60.0f;
+const Rgba c_blue{0, 0, 1, 1}, c_red{1, 0, 0, 1};
+
+void ExpectNear(const Vec3& got, const Vec3& want, float tolerance, const std::string& what = "") {
+    EXPECT_NEAR(got.x, want.x, tolerance) << what;
+    EXPECT_NEAR(got.y, want.y, tolerance) << what;
+    EXPECT_NEAR(got.z, want.z, tolerance) << what;
+}
+
+void ExpectNear(const Rgba& got, const Rgba& want, float tolerance, const std::string& what = "") {
+    EXPECT_NEAR(got.r, want.r, tolerance) << what;
+    EXPECT_NEAR(got.g, want.g, tolerance) << what;
+    EXPECT_NEAR(got.b, want.b, tolerance) << what;
+    EXPECT_NEAR(got.a, want.a, tolerance) << what;
+}
+
+class PickupTest : public ::testing::Test {
+protected:
+    PickupTest() {
+        Engine::RegisterRenderTypes();
+        Engine::RegisterUiTypes();
+        RegisterPickupTypes();
+        palette.Colors.Add(COLOR::BLUE, c_blue);
+        palette.Colors.Add(COLOR::RED, c_red);
+        fs::create_directories(root);
+    }
+    ~PickupTest() override { fs::remove_all(root); }
+
+    void Seconds(float s) { world.Run(static_cast<int>(s / c_dt + 0.5f), c_dt); }
+
+    /// The gem: a body with a gem model, as the gates and zones see it.
+    Models::DiamondPlayer& MakeGem() {
+        auto& body = scene.CreateObject("Body");
+        body.SetActive(false);
+        auto& gem = body.AddComponent<Models::DiamondPlayer>();
+        auto& model = scene.CreateObject("Gem", &body);
+        model.AddComponent<Engine::Renderer>();
+        gem.Gem = &model;
+        gem.ColorConstants = &palette;
+        body.SetActive(true);
+        gemCollider = &body.AddComponent<Engine::Collider>();
+        return gem;
+    }
+
+    /// A pickup object with a trigger collider and a component of type T.
+    template <class T>
+    T& MakePickup(const std::string& name = "Pickup") {
+        auto& object = scene.CreateObject(name);
+        object.AddComponent<Engine::Collider>().IsTrigger = true;
+        return object.AddComponent<T>();
+    }
+
+    /// The body's contact dispatch, as physics would call it.
+    static void Touch(Models::PlayerBase& body, Engine::Component& pickup) {
+        Engine::Component& contacts = body;
+        contacts.OnTriggerEnter(*pickup.Owner().GetComponent<Engine::Collider>());
+    }
+
+    /// Parses a template document and puts it into the scene.
+    Engine::GameObject& Load(const std::string& text) {
+        return scene.Adopt(db.ParseTemplate(text, "test.json"));
+    }
+    void Write(const std::string& path, const std::string& text) { std::ofstream(root / path) << text; }
+
+    Engine::LogCapture log;
+    Engine::World world;
+    Engine::Scene& scene = world.GetScene();
+    ColorConstants palette;
+    Engine::Collider* gemCollider = nullptr;
+    fs::path root = fs::temp_directory_path() / ("vorel-pickups-" + std::to_string(::getpid()) + "-" +
+                                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    Engine::AssetDatabase db{root};
+};
+
+// ---- value pickups and hazards ------------------------------------------------------
+
+TEST_F(PickupTest, AValuePickupChangesTheScoreOnceAndGoesAtTheFrameEnd) {
+    auto& body = scene.CreateObject("Body").AddComponent<Models::StandInBody>();
+    for (int32_t value : {25, -50, 0}) {
+        body.Score.SetValue(100);
+        auto& pickup = MakePickup<Models::BasicCollectible>();
+        pickup.Value = value;
+        Engine::Handle<Engine::GameObject> object = &pickup.Owner();
+        Touch(body, pickup);
+        Touch(body, pickup);  // a second contact before it is removed pays nothing
+        EXPECT_EQ(body.Score.Value(), 100 + value) << value;
+        EXPECT_TRUE(object) << "removed at the end of the frame, not at once";
+        world.Step(c_dt);
+        EXPECT_FALSE(object) << value;
+    }
+}
+
+TEST_F(PickupTest, AHazardFailsAPlayingLevelAndAFinishedOneIgnoresIt) {
+    auto& level = scene.CreateObject("Level").AddComponent<Flow::RunnerLevel>();
+    auto& body = scene.CreateObject("Body", &level.Owner()).AddComponent<Models::StandInBody>();
+    int fails = 0;
+    Utility::MessageBus::OnEvent<Flow::LevelFailEvent>().Subscribe([&](const Flow::LevelFailEvent&) { ++fails; });
+    level.Play();
+
+    auto& hazard = MakePickup<Models::HardFailCollectible>();
+    Engine::Handle<Engine::GameObject> object = &hazard.Owner();
+    Touch(body, hazard);
+    Touch(body, hazard);
+    EXPECT_EQ(fails, 1);
+    EXPECT_FALSE(level.IsPlaying());
+    world.Step(c_dt);
+    EXPECT_FALSE(object);
+
+    auto& late = MakePickup<Models::HardFailCollectible>();
+    Touch(body, late);  // the level is over: the record still goes out, nothing changes
+    EXPECT_EQ(fails, 2);
+    EXPECT_FALSE(level.IsPlaying());
+}
+
+// ---- carat pickups ------------------------------------------------------------------
+
+class CaratTest : public PickupTest {
+protected:
+    CaratTest() {
+        auto& levelObject = scene.CreateObject("Level");
+        levelObject.AddComponent<Flow::RunnerLevel>().CutType = Flow::CutType::Octa;
+        scene.CreateObject("Bonus", &levelObject).AddComponent<Flow::DiamondBonus>().OrderColor = COLOR::RED;
+        gem = &MakeGem();
+        world.Step(c_dt);  // the gem's first frame
+    }
+
+    /// A carat pickup at (0, 0, 10) with inactive models for two cuts and an inactive effect child.
+    Models::CaratCollectible& MakeCarat(bool withOcta = true) {
+        auto tmpl = std::make_unique<Engine::GameObject>("Carat");
+        tmpl->GetTransform().SetLocalPosition({0, 0, 10});
+        tmpl->AddComponent<Engine::Collider>().IsTrigger = true;
+        auto& carat = tmpl->AddComponent<Models::CaratCollectible>();
+        auto addChild = [&](const char* name) -> Engine::GameObject& {
+            auto child = std::make_unique<Engine::GameObject>(name);
+            child->SetActive(false);
+            return tmpl->AddChild(std::move(child));
+        };
+        auto& square = addChild("Square");
+        square.AddComponent<Engine::Renderer>();
+        carat.Cuts.Add(Flow::CutType::Square, &square);
+        if (withOcta) {
+            auto& octa = addChild("Octa");
+            octa.AddComponent<Engine::Renderer>();
+            carat.Cuts.Add(Flow::CutType::Octa, &octa);
+        }
+        auto& effect = addChild("Effect");
+        effect.GetTransform().SetLocalPosition({0, 1, 0});
+        carat.CollectParticle = &effect;
+        carat.Colors = &palette;
+        templates.push_back(std::move(tmpl));
+        return scene.Instantiate(carat);
+    }
+
+    Vec3 Scale() const { return gem->GetTransform().LocalScale(); }
+
+    Models::DiamondPlayer* gem = nullptr;
+    std::vector<std::unique_ptr<Engine::GameObject>> templates;
+};
+
+TEST_F(CaratTest, ShowsOnlyTheLevelsCutInTheOrdersColour) {
+    auto& carat = MakeCarat();
+    auto* octa = carat.Owner().FindChild("Octa");
+    EXPECT_TRUE(octa->ActiveSelf());
+    EXPECT_FALSE(carat.Owner().FindChild("Square")->ActiveSelf());
+    EXPECT_EQ(octa->GetComponent<Engine::Renderer>()->GetMaterial().GetColor("_Color"), c_red);
+    EXPECT_TRUE(log.Texts(Engine::LogLevel::Error).empty());
+}
+
+TEST_F(CaratTest, MissingConfigurationIsReportedAndShowsNoModel) {
+    auto& carat = MakeCarat(/*withOcta=*/false);
+    EXPECT_FALSE(carat.Owner().FindChild("Square")->ActiveSelf());
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "The carat pickup has no model for the Octa cut!"));
+
+    palette.Colors.Remove(COLOR::RED);
+    auto& unpainted = MakeCarat();
+    EXPECT_TRUE(unpainted.Owner().FindChild("Octa")->ActiveSelf());
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "The carat pickup's palette has no RED colour!"));
+
+    scene.DestroyImmediate(*scene.Find("Level/Bonus"));
+    MakeCarat();
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "A carat pickup needs a RunnerLevel and a DiamondBonus in the scene!"));
+}
+
+TEST_F(CaratTest, APickupPopsTheWholeBodyToOnePointFiveThenSettlesAtOnePointOne) {
+    auto& carat = MakeCarat();
+    Engine::Handle<Engine::GameObject> pickup = &carat.Owner();
+    Engine::Handle<Engine::GameObject> effect = carat.Owner().FindChild("Effect");
+    Touch(*gem, carat);
+    Touch(*gem, carat);
+    EXPECT_EQ(gem->Carat, 1);
+    EXPECT_EQ(Engine::Haptics::Count(Engine::HapticStrength::Medium), 1);
+    ASSERT_TRUE(effect);
+    EXPECT_TRUE(effect->ActiveSelf());
+    EXPECT_EQ(effect->Parent(), nullptr);  // released, so it outlives the pickup
+    ExpectNear(effect->GetTransform().Position(), {0, 1, 10}, 1e-5f, "the effect stays where it was");
+
+    world.Run(18, c_dt);
+    ExpectNear(Scale(), Vec3(1.5f), 1e-5f, "the peak after 0.3 s");
+    EXPECT_FALSE(pickup);
+    world.Run(19, c_dt);
+    ExpectNear(Scale(), Vec3(1.1f), 1e-5f, "settled after 0.6 s");
+    ExpectNear(gem->Gem->GetTransform().LocalScale(), Vec3(1), 0, "the gem model itself is not scaled");
+    EXPECT_TRUE(effect) << "lives a second";
+    world.Run(30, c_dt);
+    EXPECT_FALSE(effect);
+    Seconds(0.5f);
+    ExpectNear(Scale(), Vec3(1.1f), 1e-5f);
+}
+
+TEST_F(CaratTest, PopsCloseTogetherAddUp) {
+    auto& first = MakeCarat();
+    auto& second = MakeCarat();
+    second.ScaleAdd = 0.2f;  // a template may change it; each pop uses its own
+    Touch(*gem, first);
+    world.Run(6, c_dt);
+    Touch(*gem, second);
+    Seconds(1.5f);
+    EXPECT_EQ(gem->Carat, 2);
+    ExpectNear(Scale(), Vec3(1.3f), 1e-5f);
+}
+
+TEST_F(CaratTest, OnlyTheGemCanCollectCarats) {
+    auto& body = scene.CreateObject("Other").AddComponent<Models::StandInBody>();
+    auto& carat = MakeCarat();
+    Engine::Handle<Engine::GameObject> pickup = &carat.Owner();
+    Touch(body, carat);
+    world.Step(c_dt);
+    EXPECT_TRUE(pickup) << "stays for the gem";
+    EXPECT_EQ(Engine::Haptics::Count(Engine::HapticStrength::Medium), 0);
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "A carat pickup can only be collected by the gem!"));
+}
+
+// ---- math doors -----------------------------------------------------------------------
+
+TEST(MathDoorTest, EvaluateAppliesTheOperationWithTheDoorsOperandOrder) {
+    using Op = Models::BasicMathDoor::Operator;
+    struct Case {
+        Op op;
+        float value, in, out;
+    } cases[] = {
+        {Op::Add, 10, 5, 15}, {Op::Sub, 3, 10, 7}, {Op::Mult, 2, 10, 20}, {Op::Div, 4, 10, 2.5f},
+        {Op::Div, 0, 10, std::numeric_limits<float>::infinity()}, {Op::Sub, 0.1f, 0.3f, 0.3f - 0.1f},
+    };
+    Models::BasicMathDoor door;
+    for (const auto& c : cases) {
+        door.Op = c.op;
+        door.Value = c.value;
+        EXPECT_EQ(door.Evaluate(c.in), c.out) << static_cast<int>(c.op) << " " << c.value << " " << c.in;
+    }
+    door.Op = Op::Div;
+    door.Value = 0;
+    EXPECT_TRUE(std::isnan(door.Evaluate(0)));
+    door.Op = static_cast<Op>(7);
+    EXPECT_THROW(door.Evaluate(1), std::logic_error);
+}
+
+TEST_F(PickupTest, DoorsLabelAndColourThemselvesWhenCreated) {
+    struct Case {
+        const char* op;
+        const char* value;
+        const char* label;
+        Rgba colour;
+    } cases[] = {
+        {"Add", "10", "+10", c_blue},  {"Add", "2.5", "+2.5", c_blue}, {"Add", "3", "+3", c_blue},
+        {"Mult", "2", "X2", c_blue},   {"Sub", "0.1", "-0.1", c_red},  {"Div", "1.5", "\xC3\xB7" "1.5", c_red},
+        {"Add", "100000000", "+100000000", c_blue},
+    };
+    for (const auto& c : cases) {
+        auto& door = Load(std::string(R"({"name": "Door", "components": [{"type": "BasicMathDoor", "fields": {
+            "Op": ")") + c.op + R"(", "Value": )" + c.value + R"(, "_grad": "@panel"}}],
+          "children": [{"name": "Panel", "id": "panel", "components": [{"type": "Renderer"}]},
+                       {"name": "Sign", "children": [{"name": "Text", "components": [{"type": "Text3D"}]}]}]})");
+        EXPECT_EQ(door.FindChild("Sign/Text")->GetComponent<Engine::Text3D>()->Value, c.label);
+        EXPECT_EQ(door.FindChild("Panel")->GetComponent<Engine::Renderer>()->GetMaterial().GetColor("_ColorBase"),
+                  c.colour)
+            << c.label;
+    }
+}
+
+TEST_F(PickupTest, ADoorMissingAPanelOrATextStillGetsTheOther) {
+    auto& bare = Load(R"({"name": "Door", "components": [{"type": "BasicMathDoor", "fields": {"Op": "Mult", "Value": 4}},
+        {"type": "Text3D"}]})");
+    EXPECT_EQ(bare.GetComponent<Engine::Text3D>()->Value, "X4");
+    auto& mute = Load(R"({"name": "Door", "components": [{"type": "BasicMathDoor", "fields": {
+        "Op": "Sub", "_grad": "@door", "PositiveColor": [0, 1, 0], "NegativeColor": [1, 1, 0]}}, {"type": "Renderer"}],
+        "id": "door"})");
+    EXPECT_EQ(mute.GetComponent<Engine::Renderer>()->GetMaterial().GetColor("_ColorBase"), (Rgba{1, 1, 0, 1}));
+    EXPECT_TRUE(log.Texts(Engine::LogLevel::Error).empty());
+}
+
+TEST_F(PickupTest, ADoorWithAnUnknownOperatorKeepsItsColourButNoLabel) {
+    auto tmpl = std::make_unique<Engine::GameObject>("Door");
+    auto& door = tmpl->AddComponent<Models::BasicMathDoor>();
+    door.Op = static_cast<Models::BasicMathDoor::Operator>(9);
+    tmpl->AddComponent<Engine::Text3D>().Value = "blank";
+    auto& copy = scene.Instantiate(*tmpl);
+    EXPECT_EQ(copy.GetComponent<Engine::Text3D>()->Value, "blank");
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "The math door operator 9 is not implemented!"));
+}
+
+// ---- rotate zones ---------------------------------------------------------------------
+
+TEST_F(PickupTest, ARotateZoneTurnsTheGemModelAndIgnoresEverythingElse) {
+    auto& gem = MakeGem();
+    auto& model = gem.Gem->GetTransform();
+    auto& zone = MakePickup<RotateZone>("Zone");
+    zone.Rotation = {0, 90, 0};
+    Engine::Component& contacts = zone;
+
+    auto& stranger = scene.CreateObject("Stranger").AddComponent<Engine::Collider>();
+    auto& gemPart = gem.Gem->AddComponent<Engine::Collider>();
+    contacts.OnTriggerEnter(stranger);
+    contacts.OnTriggerEnter(gemPart);  // the gem model's own collider is not the body
+    Seconds(1.1f);
+    EXPECT_EQ(Engine::AngleBetween(model.LocalRotation(), Engine::c_identity), 0.0f);
+
+    contacts.OnTriggerEnter(*gemCollider);
+    Seconds(0.5f);
+    const float halfway = Engine::AngleBetween(model.LocalRotation(), Engine::c_identity);
+    EXPECT_GT(halfway, 10.0f);
+    EXPECT_LT(halfway, 89.0f);
+    Seconds(0.5f);
+    ExpectNear(model.LocalEulerAngles(), {0, 90, 0}, 1e-3f);
+    EXPECT_EQ(Engine::AngleBetween(gem.GetTransform().LocalRotation(), Engine::c_identity), 0.0f)
+        << "the body itself keeps its heading";
+
+    auto& again = MakePickup<RotateZone>("Again");
+    again.Rotation = {0, 90, 0};
+    again.Duration = 0.5f;
+    static_cast<Engine::Component&>(again).OnTriggerEnter(*gemCollider);
+    Seconds(1);
+    ExpectNear(model.LocalEulerAngles(), {0, 90, 0}, 1e-3f);
+}
+
+TEST_F(PickupTest, ARotateZoneTakesTheShortWayRound) {
+    auto& gem = MakeGem();
+    auto& model = gem.Gem->GetTransform();
+    model.SetLocalEulerAngles({0, 350, 0});
+    auto& zone = MakePickup<RotateZone>("Zone");
+    zone.Rotation = {0, 10, 0};
+    static_cast<Engine::Component&>(zone).OnTriggerEnter(*gemCollider);
+    float largest = 0;
+    for (int i = 0; i < 70; ++i) {
+        world.Step(c_dt);
+        largest = std::max(largest, Engine::AngleBetween(model.LocalRotation(), Engine::Euler({0, 350, 0})));
+    }
+    EXPECT_NEAR(largest, 20, 1e-2f);
+    ExpectNear(model.LocalEulerAngles(), {0, 10, 0}, 1e-3f);
+}
+
+// ---- money icons -----------------------------------------------------------------------
+
+class MoneyTest : public PickupTest {
+protected:
+    MoneyTest() {
+        auto& canvas = scene.CreateObject("Canvas");
+        screen = &scene.CreateObject("Screen", &canvas);
+        screen->AddComponent<Views::GameView>();
+        scene.CreateObject("Counter", screen);
+        icon = std::make_unique<Engine::GameObject>("Icon");
+        icon->AddComponent<Engine::RectTransform>();
+        icon->AddComponent<Money>();
+        auto& sourceObject = scene.CreateObject("Source");
+        sourceObject.SetActive(false);
+        source = &sourceObject.AddComponent<MoneySource>();
+        source->MoneyTemplate = icon.get();
+        source->Initial = {0.5f, 0.3f};
+        source->Target = {0.1f, 0.9f};
+        sourceObject.SetActive(true);
+    }
+
+    std::vector<Money*> Icons() const {
+        std::vector<Money*> found;
+        for (auto& child : screen->Children())
+            if (auto* m = child->GetComponent<Money>()) found.push_back(m);
+        return found;
+    }
+
+    /// Each icon's anchor point, frame by frame, until every icon is gone.
+    struct Flight {
+        std::vector<Vec2> Points;
+        float ArrivedAt = -1;  ///< seconds after the emission of the frame that removed it
+    };
+    std::vector<Flight> Follow(const std::vector<Money*>& icons, float dt, int maxFrames) {
+        std::vector<Flight> flights(icons.size());
+        std::vector<Engine::Handle<Engine::RectTransform>> rects;
+        for (auto* m : icons) rects.push_back(m->GetComponent<Engine::RectTransform>());
+        auto record = [&](float now) {
+            for (size_t i = 0; i < rects.size(); ++i) {
+                if (auto* r = rects[i].TryGet()) {
+                    EXPECT_EQ(r->AnchorMin, r->AnchorMax);
+                    EXPECT_EQ(r->AnchoredPosition, Vec2(0));
+                    flights[i].Points.push_back(r->AnchorMin);
+                } else if (flights[i].ArrivedAt < 0) {
+                    flights[i].ArrivedAt = now;
+                }
+            }
+        };
+        record(0);
+        for (int f = 1; f <= maxFrames; ++f) {
+            world.Step(dt);
+            record(static_cast<float>(f) * dt);
+        }
+        return flights;
+    }
+
+    Engine::GameObject* screen = nullptr;
+    std::unique_ptr<Engine::GameObject> icon;
+    MoneySource* source = nullptr;
+};
+
+TEST_F(MoneyTest, EachIconJumpsNearItsStartThenFliesToTheTargetAndGoes) {
+    world.Step(c_dt);
+    source->EmitMoney(2);  // a sale of 450
+    auto icons = Icons();
+    ASSERT_EQ(icons.size(), 2u);
+    EXPECT_EQ(screen->Child(screen->ChildCount() - 1).GetComponent<Money>(), icons[1]) << "drawn on top";
+    EXPECT_EQ(screen->Child(0).Name, "Counter");
+
+    auto flights = Follow(icons, c_dt, 140);
+    for (auto& flight : flights) {
+        ASSERT_GT(flight.ArrivedAt, 0) << "removed itself";
+        EXPECT_LE(flight.ArrivedAt, 1.8f);
+        EXPECT_GE(flight.ArrivedAt, 0.7f);
+        EXPECT_EQ(flight.Points.back(), source->Target);
+        // The jump point is the place it rests on between its jump and its flight.
+        const Vec2 rest = flight.Points[20];
+        EXPECT_LE(glm::length(rest - source->Initial), 0.5f + 1e-5f);
+        EXPECT_GT(glm::length(rest - source->Initial), 0.0f);
+    }
+    EXPECT_NE(flights[0].Points[20], flights[1].Points[20]) << "each icon jumps to its own point";
+    EXPECT_TRUE(Icons().empty());
+}
+
+TEST_F(MoneyTest, WithoutARadiusTheIconFliesStraightFromItsStart) {
+    icon->GetComponent<Money>()->InitialRadius = 0;
+    world.Step(c_dt);
+    source->EmitMoney(1);
+    auto flights = Follow(Icons(), c_dt, 140);
+    const Vec2 way = source->Target - source->Initial;
+    for (const Vec2& p : flights[0].Points) {
+        const Vec2 off = p - source->Initial;
+        EXPECT_NEAR(off.x * way.y - off.y * way.x, 0, 1e-5f) << "on the straight line";
+    }
+    EXPECT_EQ(flights[0].Points[15], source->Initial);
+    EXPECT_EQ(flights[0].Points.back(), source->Target);
+}
+
+TEST_F(MoneyTest, LongFramesFinishTheJumpInOneStepAndTheFlightInTwo) {
+    world.Step(0.3f);
+    auto& copy = scene.Instantiate(*icon, screen);
+    int arrived = 0;
+    copy.GetComponent<Money>()->Init({0.5f, 0.5f}, {1, 1}, [&] { ++arrived; });
+    auto flights = Follow({copy.GetComponent<Money>()}, 0.3f, 8);
+    auto& points = flights[0].Points;
+    // Its positions: the jump point from the first step on, the middle of the flight, the target.
+    std::vector<Vec2> distinct{points.front()};
+    for (const Vec2& p : points)
+        if (p != distinct.back()) distinct.push_back(p);
+    ASSERT_EQ(distinct.size(), 3u);
+    const Vec2 jump = distinct[0];
+    EXPECT_NEAR(distinct[1].x, jump.x + 0.6f * (1 - jump.x), 1e-5f);
+    EXPECT_NEAR(distinct[1].y, jump.y + 0.6f * (1 - jump.y), 1e-5f);
+    EXPECT_EQ(distinct[2], Vec2(1, 1));
+    EXPECT_EQ(arrived, 1);
+}
+
+TEST_F(MoneyTest, NothingToEmitMakesNoIcons) {
+    for (int amount : {0, -3}) {
+        source->EmitMoney(amount);
+        EXPECT_TRUE(Icons().empty()) << amount;
+    }
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+// ---- bonus tiles ------------------------------------------------------------------------
+
+class TileTest : public PickupTest {
+protected:
+    TileTest() {
+        Write("tile.json", R"({"name": "Tile", "components": [
+            {"type": "BonusTile", "fields": {"Mesh": "@mesh", "_passColor": [0, 1, 0], "_passLerpColor": [0, 0, 1],
+                                              "_bestColor": [1, 0, 0]}}, {"type": "Text3D"}],
+          "children": [{"name": "Mesh", "id": "mesh", "components": [{"type": "Renderer"}]},
+                       {"name": "Label", "components": [{"type": "Text3D"}]},
+                       {"name": "Hidden", "active": false, "components": [{"type": "Text3D", "fields": {"Value": "?"}}]}]})");
+    }
+
+    /// One tile in the scene, from the document, with a black base colour.
+    Flow::BonusTile& MakeTile() {
+        auto& tile = scene.Instantiate(*db.LoadTemplate("tile.json").GetComponent<Flow::BonusTile>());
+        tile.Init(1, {0, 0, 0, 1});
+        return tile;
+    }
+    static Rgba Colour(const Flow::BonusTile& tile) { return tile.Mesh->GetMaterial().GetColor("_BaseColor"); }
+};
+
+TEST_F(TileTest, TheGeneratorLaysOutValuesColoursAndPlaces) {
+    auto& row = Load(R"({"name": "Row", "position": [100, 0, 0], "components": [{"type": "BonusTileGenerator", "fields": {
+        "TileTemplate": {"template": "tile.json"}, "PosDummy": "@dummy", "Spacing": 3, "Count": 5, "ValueIncrement": 2,
+        "TilesGradient": {"Keys": [{"Time": 0, "Color": [0, 0, 0]}, {"Time": 1, "Color": [1, 1, 1]}]}}}],
+      "children": [{"name": "Dummy", "id": "dummy", "position": [0, 0, 1], "rotation": [0, 90, 0]}]})");
+    EXPECT_EQ(row.ChildCount(), 1u) << "the row is made on the first frame";
+    world.Step(c_dt);
+    auto tiles = row.GetComponentsInChildren<Flow::BonusTile>();
+    ASSERT_EQ(tiles.size(), 5u);
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        const std::string expected = std::to_string(2 * (i + 1)) + " CARAT";
+        const float shade = 0.2f * static_cast<float>(i);
+        EXPECT_EQ(tiles[i]->Score, static_cast<int32_t>(2 * (i + 1)));
+        EXPECT_EQ(tiles[i]->GetComponent<Engine::Text3D>()->Value, expected);
+        EXPECT_EQ(tiles[i]->Owner().FindChild("Label")->GetComponent<Engine::Text3D>()->Value, expected);
+        EXPECT_EQ(tiles[i]->Owner().FindChild("Hidden")->GetComponent<Engine::Text3D>()->Value, "?");
+        ExpectNear(Colour(*tiles[i]), {shade, shade, shade, 1}, 1e-6f, expected);
+        ExpectNear(tiles[i]->GetTransform().Position(), {100 + 3.0f * static_cast<float>(i), 0, 1}, 1e-4f, expected);
+        ExpectNear(tiles[i]->GetTransform().EulerAngles(), {0, 90, 0}, 1e-3f, expected);
+    }
+    ExpectNear(row.FindChild("Dummy")->GetTransform().Position(), {115, 0, 1}, 1e-4f, "one spacing beyond the last");
+}
+
+TEST_F(TileTest, TheGeneratorMakesNothingWithoutACount) {
+    for (int count : {0, -2}) {
+        auto& row = Load(R"({"name": "Row", "components": [{"type": "BonusTileGenerator", "fields": {
+            "TileTemplate": {"template": "tile.json"}, "PosDummy": "@dummy", "Count": )" + std::to_string(count) + R"(}}],
+          "children": [{"name": "Dummy", "id": "dummy"}]})");
+        world.Step(c_dt);
+        EXPECT_EQ(row.ChildCount(), 1u) << count;
+    }
+}
+
+TEST_F(TileTest, ABlinkFadesInHoldsAndSettles) {
+    auto& tile = MakeTile();
+    world.Step(c_dt);
+    tile.StartRoutine(tile.CoBlink(0.25f));
+    const Rgba pass{0, 1, 0, 1}, settled{0, 0, 1, 1};
+    int reachedPass = -1, leftPass = -1, reachedSettled = -1;
+    for (int f = 1; f <= 40; ++f) {
+        world.Step(c_dt);
+        const Rgba c = Colour(tile);
+        // Always on the way black -> green -> blue.
+        EXPECT_NEAR(c.r, 0, 1e-6f);
+        EXPECT_NEAR(c.a, 1, 1e-6f);
+        if (reachedPass < 0 && c == pass) reachedPass = f;
+        if (reachedPass > 0 && leftPass < 0 && c != pass) leftPass = f;
+        if (reachedSettled < 0 && c == settled) reachedSettled = f;
+    }
+    // Fade-in of 0.125 s (8 frames), a 0.1 s hold (6 frames), a settle of 0.25 s (15 frames).
+    EXPECT_EQ(reachedPass, 7) << "the first step runs when started, so the fade ends a frame early";
+    EXPECT_EQ(leftPass - reachedPass, 7);
+    EXPECT_EQ(reachedSettled - leftPass, 14);
+    EXPECT_EQ(Colour(tile), settled);
+}
+
+TEST_F(TileTest, AFrameLongerThanHalfTheBlinkJumpsToThePassColour) {
+    for (float duration : {0.25f, 0.0f}) {
+        auto& tile = MakeTile();
+        world.Step(0.2f);
+        tile.Blink(duration);
+        EXPECT_EQ(Colour(tile), (Rgba{0, 1, 0, 1})) << duration;
+        world.Run(3, 0.2f);
+        EXPECT_EQ(Colour(tile), (Rgba{0, 0, 1, 1})) << duration;
+    }
+    // A blink of no length in a frame of no time (a paused game) must not divide zero by zero.
+    auto& tile = MakeTile();
+    Engine::Time::SetTimeScale(0);
+    world.Step(c_dt);
+    tile.Blink(0);
+    EXPECT_EQ(Colour(tile), (Rgba{0, 1, 0, 1}));
+    world.Run(10, c_dt);
+    EXPECT_EQ(Colour(tile), (Rgba{0, 1, 0, 1})) << "the hold waits while the game is paused";
+    Engine::Time::SetTimeScale(1);
+    world.Run(10, c_dt);
+    EXPECT_EQ(Colour(tile), (Rgba{0, 0, 1, 1}));
+}
+
+TEST_F(TileTest, TheBestTilePulsesOneSecondEachWayWithinItsColours) {
+    auto& tile = MakeTile();
+    world.Step(c_dt);
+    tile.SetBest();
+    EXPECT_EQ(Colour(tile), (Rgba{0, 0, 0, 1})) << "from the next frame on";
+    std::vector<float> share;  // red: 0 at the base colour, 1 at the best
+    for (int f = 1; f <= 250; ++f) {
+        world.Step(c_dt);
+        const Rgba c = Colour(tile);
+        EXPECT_GE(c.r, 0);
+        EXPECT_LE(c.r, 1);
+        EXPECT_EQ(c.g, 0);
+        share.push_back(c.r);
+    }
+    EXPECT_NEAR(share[29], 0.5f, 1e-4f);
+    EXPECT_EQ(share[60], 1.0f) << "overshoots past 1 and turns";
+    EXPECT_NEAR(share[90], 0.5f, 0.02f);
+    EXPECT_LT(share[120], 0.02f);
+    EXPECT_GT(share[180], 0.98f);
+
+    // Two pulses on one tile; both stop with it.
+    tile.SetBest();
+    EXPECT_EQ(world.Timers().PendingCount(), 2u);
+    scene.Destroy(tile.Owner());
+    world.Run(3, c_dt);
+    EXPECT_EQ(world.Timers().PendingCount(), 0u);
+}
+
+}  // namespace
