@@ -1,6 +1,7 @@
 #include "engine/input/InputSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/log/Log.h"
 
@@ -25,7 +26,15 @@ void InputSystem::SetScreenSize(Vec2 pixels) {
 }
 
 float InputSystem::ScalingFactor() const {
-    return _scalingOverride ? *_scalingOverride : c_referenceWidth / _screenSize.x;
+    return _scalingOverride ? *_scalingOverride : _unitsPerWidth / _screenSize.x;
+}
+
+void InputSystem::SetUnitsPerScreenWidth(float units) {
+    if (!(units > 0) || !std::isfinite(units)) {
+        Log::Error("InputSystem.SetUnitsPerScreenWidth: a drag must measure a positive, finite amount");
+        return;
+    }
+    _unitsPerWidth = units;
 }
 
 void InputSystem::SetScalingFactor(float factor) { _scalingOverride = factor; }

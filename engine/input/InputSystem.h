@@ -38,12 +38,16 @@ public:
     /// Screen size in pixels.
     Vec2 ScreenSize() const { return _screenSize; }
     void SetScreenSize(Vec2 pixels);
-    /// Factor from ScreenDelta to ScaledDelta: unless set, 1080 / screen width, so a
-    /// drag across the screen measures the same on every device.
+    /// Factor from ScreenDelta to ScaledDelta: unless set, units per screen width /
+    /// screen width, so a drag across the screen measures the same on every device.
     float ScalingFactor() const;
     void SetScalingFactor(float factor);
     /// Goes back to the factor that follows the screen width.
     void UseDefaultScaling() { _scalingOverride.reset(); }
+    /// What a drag across the whole width measures in ScaledDelta (1080 unless set:
+    /// reference pixels). The game picks it so that its controls feel the same everywhere.
+    float UnitsPerScreenWidth() const { return _unitsPerWidth; }
+    void SetUnitsPerScreenWidth(float units);
 
     /// Fingers held now, oldest first (those lifted this frame are gone already).
     std::vector<Finger*> Fingers() const;
@@ -78,6 +82,7 @@ private:
     bool _liftAll = false;
     Vec2 _screenSize = c_defaultScreenSize;
     std::optional<float> _scalingOverride;
+    float _unitsPerWidth = c_referenceWidth;
     std::vector<std::unique_ptr<Finger>> _fingers;  ///< held, oldest first
     std::vector<std::unique_ptr<Finger>> _lifting;  ///< lifted this frame, alive until their up is delivered
     std::vector<Touch> _touches;

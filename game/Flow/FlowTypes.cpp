@@ -1,6 +1,7 @@
 #include "Flow/FlowTypes.h"
 
 #include "Control/BasicController.h"
+#include "Control/SplineController.h"
 #include "Flow/BonusBase.h"
 #include "Flow/Game.h"
 #include "Flow/RunnerLevel.h"
@@ -14,6 +15,7 @@ void RegisterFlowTypes() {
     Engine::RegisterType<Flow::RunnerLevel>("RunnerLevel");
     Engine::RegisterType<Flow::BasicBonus>("BasicBonus");
     Engine::RegisterType<Control::BasicController>("BasicController");
+    Engine::RegisterType<Control::SplineController>("SplineController");
     Engine::RegisterType<Views::GameView>("GameView");
 }
 

@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "Control/SteerFeel.h"
 #include "Flow/AccessoryManager.h"
 #include "Flow/LevelEvents.h"
 #include "Flow/UnlockableManager.h"
@@ -14,6 +15,7 @@
 #include "Utility/MessageBus.h"
 #include "Views/GameView.h"
 #include "engine/core/Scene.h"
+#include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/storage/Settings.h"
 
@@ -76,6 +78,7 @@ std::vector<Engine::Handle<LevelBase>> Game::ReOrderLevels(const std::vector<Eng
 }
 
 void Game::Awake() {
+    Control::ApplySteerFeel(Engine::Input::System());
     LevelNo.SetValue(0);
     Money.SetValue(0);
     Services::AdServiceProxy::InitAdService(LevelNo);

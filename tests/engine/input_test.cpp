@@ -93,16 +93,20 @@ TEST_F(InputTest, ScaledDeltaIsInReferencePixelsOfA1080WideScreen) {
         float SetFactor;  ///< 0: keep the factor that follows the screen
         Vec2 Drag;
         Vec2 Scaled;
+        float UnitsPerWidth = 1080;
     };
     const Case cases[] = {
         {{1080, 1920}, 0, {40, 20}, {40, 20}},
         {{540, 960}, 0, {40, 20}, {80, 40}},     // half as many pixels for the same swipe
         {{1440, 3200}, 0, {40, 20}, {30, 15}},
         {{1440, 3200}, 2, {40, 20}, {80, 40}},   // a factor set by hand wins over the screen
+        {{1440, 3200}, 0, {360, 0}, {30, 0}, 120},  // a quarter of the width of 120 units
+        {{720, 1280}, 0, {180, 0}, {30, 0}, 120},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "screen " << c.Screen.x << " factor " << c.SetFactor);
         input.SetScreenSize(c.Screen);
+        input.SetUnitsPerScreenWidth(c.UnitsPerWidth);
         if (c.SetFactor > 0) input.SetScalingFactor(c.SetFactor);
         else input.UseDefaultScaling();
         source->Press(7, {500, 500});
@@ -117,8 +121,12 @@ TEST_F(InputTest, ScaledDeltaIsInReferencePixelsOfA1080WideScreen) {
         Frame();
     }
     input.SetScreenSize({0, 100});
-    EXPECT_EQ(input.ScreenSize(), Vec2(1440, 3200));
-    EXPECT_EQ(log.Texts(Engine::LogLevel::Error), (Lines{"InputSystem.SetScreenSize: the screen must have a positive size"}));
+    EXPECT_EQ(input.ScreenSize(), Vec2(720, 1280));
+    input.SetUnitsPerScreenWidth(0);
+    EXPECT_EQ(input.UnitsPerScreenWidth(), 120);
+    EXPECT_EQ(log.Texts(Engine::LogLevel::Error),
+              (Lines{"InputSystem.SetScreenSize: the screen must have a positive size",
+                     "InputSystem.SetUnitsPerScreenWidth: a drag must measure a positive, finite amount"}));
 }
 
 TEST_F(InputTest, EachFingerIsItsOwnObjectAndFingersArriveOldestFirst) {
