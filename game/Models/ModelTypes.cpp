@@ -1,5 +1,6 @@
 #include "Models/ModelTypes.h"
 
+#include "Models/CutPlanes.h"
 #include "Models/DiamondPlayer.h"
 #include "Models/PlayerAnimator.h"
 #include "Models/StandInBody.h"
@@ -11,6 +12,7 @@ void RegisterModelTypes() {
     Engine::RegisterType<DiamondPlayer>("DiamondPlayer");
     Engine::RegisterType<StandInBody>("StandInBody");
     Engine::RegisterType<PlayerAnimator>("PlayerAnimator");
+    Engine::RegisterType<CutPlanes>("CutPlanes");
 }
 
 }  // namespace Vorel::Models
