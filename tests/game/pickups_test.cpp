@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <limits>
 #include <memory>
@@ -421,6 +422,9 @@ protected:
         source->Initial = {0.5f, 0.3f};
         source->Target = {0.1f, 0.9f};
         sourceObject.SetActive(true);
+        world.AddHook(Engine::World::Phase::Render, [this] {
+            if (onRender) onRender();
+        });
     }
 
     std::vector<Money*> Icons() const {
@@ -461,6 +465,7 @@ protected:
     Engine::GameObject* screen = nullptr;
     std::unique_ptr<Engine::GameObject> icon;
     MoneySource* source = nullptr;
+    std::function<void()> onRender;  ///< runs between a frame's routine steps and its end-of-frame ones
 };
 
 TEST_F(MoneyTest, EachIconJumpsNearItsStartThenFliesToTheTargetAndGoes) {
@@ -501,22 +506,46 @@ TEST_F(MoneyTest, WithoutARadiusTheIconFliesStraightFromItsStart) {
 }
 
 TEST_F(MoneyTest, LongFramesFinishTheJumpInOneStepAndTheFlightInTwo) {
+    // The flight's first step runs when its wait ends, after the per-frame steps,
+    // and its second at the end of that same frame; so the icon is watched between
+    // the two (at render) as well as after each frame.
     world.Step(0.3f);
     auto& copy = scene.Instantiate(*icon, screen);
+    Engine::Handle<Engine::RectTransform> rect = copy.GetComponent<Engine::RectTransform>();
     int arrived = 0;
     copy.GetComponent<Money>()->Init({0.5f, 0.5f}, {1, 1}, [&] { ++arrived; });
-    auto flights = Follow({copy.GetComponent<Money>()}, 0.3f, 8);
-    auto& points = flights[0].Points;
-    // Its positions: the jump point from the first step on, the middle of the flight, the target.
-    std::vector<Vec2> distinct{points.front()};
-    for (const Vec2& p : points)
-        if (p != distinct.back()) distinct.push_back(p);
-    ASSERT_EQ(distinct.size(), 3u);
-    const Vec2 jump = distinct[0];
-    EXPECT_NEAR(distinct[1].x, jump.x + 0.6f * (1 - jump.x), 1e-5f);
-    EXPECT_NEAR(distinct[1].y, jump.y + 0.6f * (1 - jump.y), 1e-5f);
-    EXPECT_EQ(distinct[2], Vec2(1, 1));
+    const Vec2 jump = rect->AnchorMin;
+    EXPECT_LE(glm::length(jump - Vec2(0.5f)), 0.5f + 1e-5f) << "the jump is done in the step of Init";
+
+    struct Sample {
+        int frame;
+        bool midFrame;
+        Vec2 point;
+    };
+    std::vector<Sample> samples;
+    int frame = 0;
+    onRender = [&] {
+        if (auto* r = rect.TryGet()) samples.push_back({frame, true, r->AnchorMin});
+    };
+    for (frame = 1; frame <= 8 && rect; ++frame) {
+        world.Step(0.3f);
+        if (auto* r = rect.TryGet()) samples.push_back({frame, false, r->AnchorMin});
+    }
+    onRender = nullptr;
+    EXPECT_FALSE(rect) << "gone within the longest wait and two flight frames";
     EXPECT_EQ(arrived, 1);
+
+    // Its positions: the jump point, the flight at 2 x 0.3 = 0.6 of the way, the target.
+    std::vector<Sample> changes{{0, false, jump}};
+    for (const Sample& s : samples)
+        if (s.point != changes.back().point) changes.push_back(s);
+    ASSERT_EQ(changes.size(), 3u);
+    EXPECT_TRUE(changes[1].midFrame);
+    EXPECT_NEAR(changes[1].point.x, jump.x + 0.6f * (1 - jump.x), 1e-5f);
+    EXPECT_NEAR(changes[1].point.y, jump.y + 0.6f * (1 - jump.y), 1e-5f);
+    EXPECT_EQ(changes[2].point, Vec2(1, 1));
+    EXPECT_FALSE(changes[2].midFrame);
+    EXPECT_EQ(changes[2].frame, changes[1].frame) << "the flight's two steps fall in one frame";
 }
 
 TEST_F(MoneyTest, NothingToEmitMakesNoIcons) {
@@ -583,13 +612,16 @@ TEST_F(TileTest, TheGeneratorMakesNothingWithoutACount) {
 }
 
 TEST_F(TileTest, ABlinkFadesInHoldsAndSettles) {
+    // Frames of 0.03 s keep every phase end clear of a whole number of frames, so
+    // float sums cannot move an end by a frame.
+    constexpr float dt = 0.03f;
     auto& tile = MakeTile();
-    world.Step(c_dt);
+    world.Step(dt);
     tile.StartRoutine(tile.CoBlink(0.25f));
     const Rgba pass{0, 1, 0, 1}, settled{0, 0, 1, 1};
     int reachedPass = -1, leftPass = -1, reachedSettled = -1;
-    for (int f = 1; f <= 40; ++f) {
-        world.Step(c_dt);
+    for (int f = 1; f <= 30; ++f) {
+        world.Step(dt);
         const Rgba c = Colour(tile);
         // Always on the way black -> green -> blue.
         EXPECT_NEAR(c.r, 0, 1e-6f);
@@ -598,10 +630,13 @@ TEST_F(TileTest, ABlinkFadesInHoldsAndSettles) {
         if (reachedPass > 0 && leftPass < 0 && c != pass) leftPass = f;
         if (reachedSettled < 0 && c == settled) reachedSettled = f;
     }
-    // Fade-in of 0.125 s (8 frames), a 0.1 s hold (6 frames), a settle of 0.25 s (15 frames).
-    EXPECT_EQ(reachedPass, 7) << "the first step runs when started, so the fade ends a frame early";
-    EXPECT_EQ(leftPass - reachedPass, 7);
-    EXPECT_EQ(reachedSettled - leftPass, 14);
+    // Fade-in of 0.125 s in steps of 0.24: one when started and four at frame ends.
+    EXPECT_EQ(reachedPass, 4);
+    // The loop sees t >= 1 at the end of frame 5 and waits 0.1 s: 4 frames of 0.03.
+    EXPECT_EQ(leftPass, 9);
+    // The settle of 0.25 s in steps of 0.12: nine, the first two in frame 9 (when the
+    // wait ends, and at that frame's end).
+    EXPECT_EQ(reachedSettled, 16);
     EXPECT_EQ(Colour(tile), settled);
 }
 
@@ -628,24 +663,33 @@ TEST_F(TileTest, AFrameLongerThanHalfTheBlinkJumpsToThePassColour) {
 }
 
 TEST_F(TileTest, TheBestTilePulsesOneSecondEachWayWithinItsColours) {
+    // Frames of 1/64 s add up exactly, so the turns fall on known frames: t reaches
+    // 1 (no turn yet), overshoots to 65/64 and turns; back down it reaches 0, then
+    // -1/64 and turns again. Each way is 64 frames plus the overshooting one.
+    constexpr float dt = 1.0f / 64;
     auto& tile = MakeTile();
-    world.Step(c_dt);
+    world.Step(dt);
     tile.SetBest();
     EXPECT_EQ(Colour(tile), (Rgba{0, 0, 0, 1})) << "from the next frame on";
-    std::vector<float> share;  // red: 0 at the base colour, 1 at the best
-    for (int f = 1; f <= 250; ++f) {
-        world.Step(c_dt);
+    std::vector<float> share{0};  // red after each frame: 0 at the base colour, 1 at the best
+    for (int f = 1; f <= 200; ++f) {
+        world.Step(dt);
         const Rgba c = Colour(tile);
         EXPECT_GE(c.r, 0);
         EXPECT_LE(c.r, 1);
         EXPECT_EQ(c.g, 0);
+        EXPECT_EQ(c.b, 0);
         share.push_back(c.r);
     }
-    EXPECT_NEAR(share[29], 0.5f, 1e-4f);
-    EXPECT_EQ(share[60], 1.0f) << "overshoots past 1 and turns";
-    EXPECT_NEAR(share[90], 0.5f, 0.02f);
-    EXPECT_LT(share[120], 0.02f);
-    EXPECT_GT(share[180], 0.98f);
+    const struct {
+        int frame;
+        float share;
+    } trace[] = {
+        {1, 1 / 64.0f}, {32, 0.5f},  {64, 1},  {65, 1},  {66, 1},  {67, 63 / 64.0f}, {98, 0.5f},
+        {129, 1 / 64.0f}, {130, 0},  {131, 0}, {132, 0}, {133, 1 / 64.0f}, {164, 0.5f},
+        {196, 1},       {197, 1},  {198, 1}, {199, 63 / 64.0f},
+    };
+    for (const auto& point : trace) EXPECT_EQ(share[point.frame], point.share) << "frame " << point.frame;
 
     // Two pulses on one tile; both stop with it.
     tile.SetBest();
