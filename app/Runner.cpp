@@ -10,6 +10,7 @@
 #include "GameTypes.h"
 #include "Services/AdServiceProxy.h"
 #include "app/EngineSetup.h"
+#include "app/FingerScript.h"
 #include "app/Transcript.h"
 #include "engine/frame/World.h"
 #include "engine/input/Input.h"
@@ -38,15 +39,13 @@ std::optional<Vorel::Sdk::AdPolicy> ParseAdPolicy(const std::string& text) {
     return std::nullopt;
 }
 
-/// A finger tapping the middle of the screen at each of the given game times.
-void ScriptTaps(const std::vector<double>& taps, float dt) {
-    auto fingers = std::make_shared<Engine::ScriptedFingerSource>();
-    Engine::Input::SetSource(fingers);
+/// Finger 0 tapping the middle of the screen at each of the given game times.
+void ScriptTaps(Engine::ScriptedFingerSource& fingers, const std::vector<double>& taps, float dt) {
     Engine::Vec2 middle = Engine::Input::ScreenSize() * 0.5f;
     for (double at : taps) {
         long frame = std::max(1L, static_cast<long>(std::llround(at / dt)));
-        fingers->At(frame, [middle](Engine::ScriptedFingerSource& f) { f.Press(0, middle); });
-        fingers->At(frame + 1, [](Engine::ScriptedFingerSource& f) { f.Release(0); });
+        fingers.At(frame, [middle](Engine::ScriptedFingerSource& f) { f.Press(0, middle); });
+        fingers.At(frame + 1, [](Engine::ScriptedFingerSource& f) { f.Release(0); });
     }
 }
 
@@ -91,7 +90,17 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream&
         settings.AppKey = options.AppKey;
         Vorel::Services::AdServiceProxy::Configure(settings);
     }
-    ScriptTaps(options.Taps, options.Dt);
+    auto fingers = std::make_shared<Engine::ScriptedFingerSource>();
+    Engine::Input::SetSource(fingers);
+    ScriptTaps(*fingers, options.Taps, options.Dt);
+    if (!options.FingerScript.empty()) {
+        try {
+            ScheduleFingerScript(*fingers, ReadFingerScript(options.FingerScript), options.Dt);
+        } catch (const FingerScriptError& e) {
+            Engine::Log::Error(e.what());
+            return 1;
+        }
+    }
 
     try {
         Engine::GameObject* debugLevel =
@@ -167,7 +176,11 @@ int RunCommandLine(int argc, char** argv) {
     app.add_option("--debug-level", debugLevel, "Play this level template over and over, in debug mode");
     app.add_flag("--transcript", headless.Transcript, "Write JSON lines of what happens to standard output");
     std::vector<std::string> taps;
-    app.add_option("--tap", taps, "Game seconds at which a finger taps the middle of the screen (default 4; none for no taps)");
+    auto* tapOpt = app.add_option("--tap", taps,
+                                  "Game seconds at which a finger taps the middle of the screen (default 4 without "
+                                  "--fingers; none for no taps)");
+    std::string fingerScript;
+    app.add_option("--fingers", fingerScript, "JSON finger script of presses, moves, drags and releases");
 
     auto* settings = app.add_subcommand("settings", "Print the stored settings as sorted key=value lines");
     settings->add_option("--data-dir", dataDir, "Folder of stored settings")->capture_default_str();
@@ -192,6 +205,10 @@ int RunCommandLine(int argc, char** argv) {
     }
     if (!remoteConfig.empty()) headless.RemoteConfigFile = remoteConfig;
     if (!debugLevel.empty()) headless.DebugLevel = debugLevel;
+    if (!fingerScript.empty()) {
+        headless.FingerScript = fingerScript;
+        if (!*tapOpt) headless.Taps.clear();  // the script's own first touch starts the level
+    }
     if (!taps.empty()) {
         headless.Taps.clear();
         for (auto& tap : taps) {

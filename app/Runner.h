@@ -25,6 +25,7 @@ struct HeadlessOptions {
     std::filesystem::path DebugLevel;        ///< a level template to play over and over, in debug mode
     bool Transcript = false;                 ///< JSON lines of what happens, on standard output
     std::vector<double> Taps{4.0};           ///< game seconds at which a finger taps the middle of the screen
+    std::filesystem::path FingerScript;      ///< a JSON finger script (app/FingerScript.h); empty: none
 };
 
 /// Loads the scene and steps it; prints a summary line. Returns the exit code.

@@ -19,7 +19,7 @@ struct Finger {
     Vec2 LastScreenPosition{0, 0};          ///< pixels, where it was the frame before
     Vec2 StartScreenPosition{0, 0};         ///< pixels, where it touched down
     Vec2 ScreenDelta{0, 0};                 ///< pixels moved since the frame before
-    Vec2 ScaledDelta{0, 0};                 ///< ScreenDelta in reference pixels (see InputSystem::ScalingFactor)
+    Vec2 ScaledDelta{0, 0};                 ///< ScreenDelta in the game's drag units (see InputSystem::ScalingFactor)
     float Age = 0;                          ///< seconds held (unscaled: a paused game still ages touches)
     bool StartedOverUi = false;             ///< the down position hit a UI element that takes touches
     bool IsDownThisFrame = false;           ///< true only in the frame it touched down

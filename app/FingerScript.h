@@ -1,0 +1,38 @@
+#pragma once
+// A finger script: touches for a headless run, read from a JSON array of steps,
+//     [{"at": 4, "press": [540, 960]},
+//      {"at": 5, "drag": [360, 0], "seconds": 0.5},
+//      {"at": 6, "move": [540, 960]},
+//      {"at": 7, "release": true}]
+// "at" is game seconds; positions and drags are screen pixels; a drag is spread
+// evenly over the frames of its "seconds" (one frame without). Each step may name
+// its "finger" (default 1, so that taps, which use finger 0, never clash with it).
+
+#include <filesystem>
+#include <stdexcept>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/input/ScriptedFingerSource.h"
+
+namespace Vorel::App {
+
+struct FingerStep {
+    enum class Kind { Press, Move, Drag, Release };
+    double At = 0;  ///< game seconds
+    Kind What = Kind::Press;
+    int Finger = 1;
+    Engine::Vec2 Position{0, 0};  ///< where a press or move goes, or how far a drag goes
+    double Seconds = 0;           ///< how long a drag takes
+};
+
+/// A script that does not fit: the message names the file, the step and the field.
+struct FingerScriptError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+std::vector<FingerStep> ReadFingerScript(const std::filesystem::path& file);
+/// Puts the steps on the source's timeline for a run of `dt` seconds a frame.
+void ScheduleFingerScript(Engine::ScriptedFingerSource& source, const std::vector<FingerStep>& steps, float dt);
+
+}  // namespace Vorel::App

@@ -1,0 +1,98 @@
+// Finger scripts: what a broken one says, and that a scheduled drag reaches the
+// game as a steady hand, frame by frame.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/FingerScript.h"
+#include "engine/frame/World.h"
+#include "engine/input/Input.h"
+#include "engine/input/ScriptedFingerSource.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Vorel::App::FingerScriptError;
+using Vorel::App::ReadFingerScript;
+
+class FingerScriptTest : public ::testing::Test {
+protected:
+    ~FingerScriptTest() override { fs::remove(file); }
+
+    void Write(const std::string& text) { std::ofstream(file) << text; }
+    std::string ErrorOf(const std::string& text) {
+        Write(text);
+        try {
+            ReadFingerScript(file);
+        } catch (const FingerScriptError& e) {
+            return e.what();
+        }
+        return "";
+    }
+
+    fs::path file = fs::temp_directory_path() / ("vorel-fingers-" + std::to_string(::getpid()) + ".json");
+};
+
+TEST_F(FingerScriptTest, ABrokenScriptNamesItsFileStepAndField) {
+    const std::string name = file.string();
+    struct Case {
+        const char* Text;
+        std::string Error;
+    };
+    const Case cases[] = {
+        {"{", name + ": is not JSON"},
+        {R"({"at": 1})", name + ": a finger script is an array of steps"},
+        {R"([3])", name + ": step 1: a step is an object"},
+        {R"([{"press": [1, 2]}])", name + ": step 1: \"at\" must be a non-negative number of game seconds"},
+        {R"([{"at": 1, "press": [1, 2]}, {"at": -1, "release": true}])",
+         name + ": step 2: \"at\" must be a non-negative number of game seconds"},
+        {R"([{"at": 1, "press": [1]}])", name + ": step 1: \"press\" must be [x, y] in screen pixels"},
+        {R"([{"at": 1, "move": "left"}])", name + ": step 1: \"move\" must be [x, y] in screen pixels"},
+        {R"([{"at": 1, "press": [1, 2], "release": true}])",
+         name + ": step 1: a step does exactly one of \"press\", \"move\", \"drag\", \"release\""},
+        {R"([{"at": 1}])", name + ": step 1: a step does exactly one of \"press\", \"move\", \"drag\", \"release\""},
+        {R"([{"at": 1, "drag": [5, 0], "seconds": "long"}])", name + ": step 1: \"seconds\" must be a non-negative number"},
+        {R"([{"at": 1, "release": 1}])", name + ": step 1: \"release\" must be true"},
+        {R"([{"at": 1, "release": true, "finger": 1.5}])", name + ": step 1: \"finger\" must be a whole number"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.Text), c.Error) << c.Text;
+    fs::remove(file);
+    try {
+        ReadFingerScript(file);
+        ADD_FAILURE() << "a missing file must be refused";
+    } catch (const FingerScriptError& e) {
+        EXPECT_EQ(std::string(e.what()), name + ": cannot be read");
+    }
+}
+
+TEST_F(FingerScriptTest, ADragIsSpreadEvenlyOverItsFramesAndFingersKeepTheirIds) {
+    Write(R"([{"at": 0.5, "press": [100, 900]}, {"at": 1, "drag": [90, -30], "seconds": 0.5},
+              {"at": 0.5, "finger": 4, "press": [10, 10]}, {"at": 2, "release": true}])");
+    Engine::World world({.FixedDeltaTime = 0.1f});
+    auto source = std::make_shared<Engine::ScriptedFingerSource>();
+    Engine::Input::SetSource(source);
+    Vorel::App::ScheduleFingerScript(*source, ReadFingerScript(file), 0.1f);
+    std::vector<float> xs;
+    std::vector<int> ids;
+    Engine::Input::OnFingerUpdate().Subscribe([&](Engine::Finger& f) {
+        if (f.Index == 1) xs.push_back(f.ScreenPosition.x);
+    });
+    Engine::Input::OnFingerDown().Subscribe([&](Engine::Finger& f) { ids.push_back(f.Index); });
+    world.Run(25, 0.1f);
+    EXPECT_EQ(ids, (std::vector<int>{1, 4}));
+    // Down at frame 5; the drag moves 18 pixels a frame over frames 10 to 14; up at frame 20.
+    ASSERT_EQ(xs.size(), 15u);
+    const std::vector<float> expected = {100, 100, 100, 100, 100, 118, 136, 154, 172, 190, 190, 190, 190, 190, 190};
+    for (size_t i = 0; i < xs.size(); ++i) EXPECT_NEAR(xs[i], expected[i], 1e-3f) << i;
+    EXPECT_FALSE(source->IsHeld(1));
+    EXPECT_TRUE(source->IsHeld(4));
+}
+
+}  // namespace
