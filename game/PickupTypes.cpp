@@ -2,6 +2,7 @@
 
 #include "Flow/BonusTile.h"
 #include "Flow/BonusTileGenerator.h"
+#include "Flow/DiamondBonus.h"
 #include "Models/BasicCollectible.h"
 #include "Models/BasicMathDoor.h"
 #include "Models/CaratCollectible.h"
@@ -23,6 +24,7 @@ void RegisterPickupTypes() {
     Engine::RegisterType<RotateZone>("RotateZone");
     Engine::RegisterType<Flow::BonusTile>("BonusTile");
     Engine::RegisterType<Flow::BonusTileGenerator>("BonusTileGenerator");
+    Engine::RegisterType<Flow::DiamondBonus>("DiamondBonus");
 }
 
 }  // namespace Vorel

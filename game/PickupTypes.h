@@ -2,8 +2,8 @@
 
 namespace Vorel {
 
-/// Makes the pickups, hazards, math doors, money icons, rotate zones and bonus
-/// tiles known by name to documents.
+/// Makes the pickups, hazards, math doors, money icons, rotate zones, bonus tiles
+/// and the gem's bonus stage known by name to documents.
 void RegisterPickupTypes();
 
 }  // namespace Vorel

@@ -22,6 +22,10 @@ public:
         f.Add("_passLerpColor", &BonusTile::_passLerpColor);
         f.Add("_bestColor", &BonusTile::_bestColor);
         f.Add("Score", &BonusTile::Score);
+        // Listed too so that a copy of a tile, or a dump of one, keeps what Init and SetTarget gave it.
+        f.Add("_color", &BonusTile::_color);
+        f.Add("_target", &BonusTile::_target);
+        f.Add("_active", &BonusTile::_active);
     }
 
     /// Sets the value and base colour, and labels the tile's texts "<score> CARAT".

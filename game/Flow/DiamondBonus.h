@@ -16,6 +16,7 @@ public:
     Models::Upgrade::AccessoryType OrderAccessory = Models::Upgrade::AccessoryType::RING;  ///< the accessory ordered
 
     static void Fields(Engine::FieldList& f) {
+        BonusBase::Fields(f);
         f.Add("OrderColor", &DiamondBonus::OrderColor);
         f.Add("OrderSize", &DiamondBonus::OrderSize);
         f.Add("OrderAccessory", &DiamondBonus::OrderAccessory);

@@ -1,5 +1,5 @@
 // Pickups and hazards on the track, math doors, rotate zones, the claim's money
-// icons and the bonus tiles, each stepped frame by frame in a small scene.
+// icons, the bonus stage and its tiles, each stepped frame by frame in a small scene.
 
 #include <gtest/gtest.h>
 
@@ -16,11 +16,13 @@
 #include <vector>
 
 #include "ColorConstants.h"
+#include "Flow/BonusBase.h"
 #include "Flow/BonusTile.h"
 #include "Flow/BonusTileGenerator.h"
 #include "Flow/DiamondBonus.h"
 #include "Flow/LevelEvents.h"
 #include "Flow/RunnerLevel.h"
+#include "GameTypes.h"
 #include "Models/BasicCollectible.h"
 #include "Models/BasicMathDoor.h"
 #include "Models/CaratCollectible.h"
@@ -36,8 +38,10 @@
 #include "engine/core/Scene.h"
 #include "engine/frame/World.h"
 #include "engine/fx/Haptics.h"
+#include "engine/fx/VirtualCamera.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/Renderer.h"
 #include "engine/template/AssetDatabase.h"
@@ -697,6 +701,149 @@ TEST_F(TileTest, TheBestTilePulsesOneSecondEachWayWithinItsColours) {
     scene.Destroy(tile.Owner());
     world.Run(3, c_dt);
     EXPECT_EQ(world.Timers().PendingCount(), 0u);
+}
+
+// ---- bonus stage ------------------------------------------------------------------------
+
+TEST_F(PickupTest, ABonusStageShowsItsOwnCameraOnlyOnceItPlays) {
+    auto& stage = scene.CreateObject("Bonus");
+    auto& bonus = stage.AddComponent<Flow::BasicBonus>();
+    auto& cam = scene.CreateObject("Rig", &stage).AddComponent<Engine::VirtualCamera>();
+    cam.SetEnabled(false);  // as the template keeps it
+    auto& body = scene.CreateObject("Body").AddComponent<Models::StandInBody>();
+    world.Run(30, c_dt);  // a level that has not reached its finish line
+    EXPECT_FALSE(cam.Enabled());
+    EXPECT_FALSE(bonus.IsPlaying());
+
+    bonus.Play(body);
+    EXPECT_TRUE(bonus.IsPlaying());
+    EXPECT_TRUE(cam.Enabled());
+    EXPECT_TRUE(log.Texts(Engine::LogLevel::Info).empty());
+}
+
+TEST_F(PickupTest, ABonusStageWithoutACameraSaysSoOnceAndPlaysOn) {
+    auto& stage = scene.CreateObject("Bonus");
+    auto& bonus = stage.AddComponent<Flow::BasicBonus>();
+    auto& body = scene.CreateObject("Body").AddComponent<Models::StandInBody>();
+    world.Run(3, c_dt);
+    // Looked up once, on the first frame: a camera that comes later is not used.
+    auto& late = scene.CreateObject("Rig", &stage).AddComponent<Engine::VirtualCamera>();
+    late.SetEnabled(false);
+    world.Step(c_dt);
+    bonus.Play(body);
+    EXPECT_TRUE(bonus.IsPlaying());
+    EXPECT_FALSE(late.Enabled());
+    EXPECT_EQ(log.Texts(Engine::LogLevel::Info),
+              std::vector<std::string>{"You don't have a camera under bonus gameObject. Level camera will be active."});
+}
+
+/// A stage that sends the player across its tiles switches the stop check on.
+class RollingBonus : public Flow::BasicBonus {
+public:
+    void CheckWhenStopped() { _checkIfStopped = true; }
+};
+
+TEST_F(PickupTest, OnceThePlayerRestsTheNearestActiveTileWinsTheLevel) {
+    auto& stage = scene.CreateObject("Bonus");
+    auto& tiles = scene.CreateObject("Tiles", &stage);
+    // Tiles at z = 0 and 4; a switched-off one at z = 3 takes no part.
+    for (auto [name, z, score, active] : {std::tuple{"A", 0.0f, 10, true}, std::tuple{"Off", 3.0f, 99, false},
+                                          std::tuple{"B", 4.0f, 20, true}}) {
+        auto& tile = scene.CreateObject(name, &tiles);
+        tile.GetTransform().SetLocalPosition({0, 0, z});
+        tile.AddComponent<Flow::BonusTile>().Init(score, {1, 1, 1, 1});
+        tile.SetActive(active);
+    }
+    auto& playerObject = scene.CreateObject("Body");
+    auto& player = playerObject.AddComponent<Models::StandInBody>();
+    auto& rigid = playerObject.AddComponent<Engine::RigidBody>();
+    rigid.UseGravity = false;
+    std::vector<int32_t> wins;
+    Utility::MessageBus::OnEvent<Flow::LevelWinEvent>().Subscribe(
+        [&](const Flow::LevelWinEvent& win) { wins.push_back(win.Bonus); });
+
+    // The plain stage never checks, however still the player is.
+    auto& plain = scene.CreateObject("Plain").AddComponent<Flow::BasicBonus>();
+    plain.Play(player);
+    world.Run(10, c_dt);
+    EXPECT_TRUE(wins.empty());
+    EXPECT_TRUE(plain.IsPlaying());
+
+    auto& bonus = stage.AddComponent<RollingBonus>();
+    bonus.CheckWhenStopped();
+    const struct {
+        float z;
+        int32_t bonus;
+    } cases[] = {{-1, 10}, {3, 20}, {2, 10} /* equally near: the first in the row */, {9, 20}};
+    for (const auto& c : cases) {
+        wins.clear();
+        playerObject.GetTransform().SetPosition({0, 0.5f, c.z});
+        rigid.Velocity = {0, 0, 0.1f};  // not yet below the rest speed
+        bonus.Play(player);
+        world.Step(c_dt);
+        EXPECT_TRUE(wins.empty()) << "still rolling at " << c.z;
+        playerObject.GetTransform().SetPosition({0, 0.5f, c.z});
+        rigid.Velocity = {0, 0, 0};
+        world.Run(5, c_dt);
+        EXPECT_EQ(wins, std::vector<int32_t>{c.bonus}) << "once, at " << c.z;
+        EXPECT_FALSE(bonus.IsPlaying());
+    }
+}
+
+// ---- documents ----------------------------------------------------------------------------
+
+TEST_F(PickupTest, ALevelDocumentCarriesEveryPickupZoneDoorAndTheBonusRow) {
+    RegisterGameTypes();
+    std::string colours;
+    for (const char* name : {"BLUE", "GREEN", "RED", "ORANGE", "DIRTY", "WHITE", "PEAR"})
+        colours += std::string(R"({"Key": ")") + name + R"(", "Value": "#000000"}, )";
+    Write("palette.json", R"({"type": "ColorConstants", "fields": {"Colors": [)" + colours +
+                              R"({"Key": "PINK", "Value": [1, 0.5, 0.5]}]}})");
+    Write("tile.json", R"({"name": "Tile", "components": [{"type": "BonusTile"}, {"type": "Text3D"}]})");
+    Write("coin.json", R"({"name": "Coin", "components": [{"type": "RectTransform"},
+        {"type": "Money", "fields": {"InitialRadius": 0.25}}]})");
+    Write("level.json", R"({"name": "Level", "components": [{"type": "RunnerLevel", "fields": {"CutType": "Pear"}}],
+      "children": [
+        {"name": "Value", "components": [{"type": "BasicCollectible", "fields": {"Value": -50}}]},
+        {"name": "Hazard", "components": [{"type": "HardFailCollectible"}]},
+        {"name": "Carat", "components": [{"type": "CaratCollectible", "fields": {"Colors": {"asset": "palette.json"},
+            "Cuts": [{"Key": "Square", "Value": "@square"}, {"Key": "Pear", "Value": "@pear"}], "ScaleAdd": 0.2,
+            "CollectParticle": "@fx"}}],
+         "children": [{"name": "Square", "id": "square", "active": false, "components": [{"type": "Renderer"}]},
+                      {"name": "Pear", "id": "pear", "active": false, "components": [{"type": "Renderer"}]},
+                      {"name": "Fx", "id": "fx", "active": false}]},
+        {"name": "Door", "components": [{"type": "BasicMathDoor", "fields": {"Op": "Div", "Value": 2}}, {"type": "Text3D"}]},
+        {"name": "Zone", "components": [{"type": "RotateZone", "fields": {"Rotation": [0, 45, 0], "Duration": 0.5}}]},
+        {"name": "Coins", "components": [{"type": "MoneySource", "fields": {"MoneyTemplate": {"template": "coin.json"},
+            "Target": [0.1, 0.9], "Initial": [0.5, 0.4]}}]},
+        {"name": "Bonus", "components": [{"type": "DiamondBonus", "fields": {"OrderColor": "PINK"}}],
+         "children": [{"name": "Row", "components": [{"type": "BonusTileGenerator", "fields": {
+             "TileTemplate": {"template": "tile.json"}, "PosDummy": "@dummy", "Spacing": 2, "Count": 3, "ValueIncrement": 1}}],
+           "children": [{"name": "Dummy", "id": "dummy"}]}]}]})");
+
+    // The game copies its level templates into the scene; the pickups read the level as they are created.
+    auto& level = scene.Instantiate(db.LoadTemplate("level.json"));
+    auto* carat = level.FindChild("Carat");
+    EXPECT_TRUE(carat->FindChild("Pear")->ActiveSelf());
+    EXPECT_FALSE(carat->FindChild("Square")->ActiveSelf());
+    EXPECT_EQ(carat->FindChild("Pear")->GetComponent<Engine::Renderer>()->GetMaterial().GetColor("_Color"),
+              (Rgba{1, 0.5f, 0.5f, 1}));
+    EXPECT_EQ(carat->GetComponent<Models::CaratCollectible>()->ScaleAdd, 0.2f);
+    EXPECT_EQ(level.FindChild("Value")->GetComponent<Models::BasicCollectible>()->Value, -50);
+    EXPECT_NE(level.FindChild("Hazard")->GetComponent<Models::HardFailCollectible>(), nullptr);
+    EXPECT_EQ(level.FindChild("Door")->GetComponent<Engine::Text3D>()->Value, "\xC3\xB7" "2");
+    auto* zone = level.FindChild("Zone")->GetComponent<RotateZone>();
+    EXPECT_EQ(zone->Rotation, Vec3(0, 45, 0));
+    EXPECT_EQ(zone->Duration, 0.5f);
+    auto* coins = level.FindChild("Coins")->GetComponent<MoneySource>();
+    EXPECT_EQ(coins->Target, Vec2(0.1f, 0.9f));
+    EXPECT_EQ(coins->MoneyTemplate->GetComponent<Money>()->InitialRadius, 0.25f);
+
+    world.Step(c_dt);
+    auto labels = level.FindChild("Bonus/Row")->GetComponentsInChildren<Engine::Text3D>();
+    ASSERT_EQ(labels.size(), 3u);
+    EXPECT_EQ(labels[2]->Value, "3 CARAT");
+    EXPECT_TRUE(log.Texts(Engine::LogLevel::Error).empty());
 }
 
 }  // namespace
