@@ -481,17 +481,34 @@ TEST_F(MoneyTest, EachIconJumpsNearItsStartThenFliesToTheTargetAndGoes) {
     EXPECT_EQ(screen->Child(0).Name, "Counter");
 
     auto flights = Follow(icons, c_dt, 140);
+    std::vector<Vec2> rests;
     for (auto& flight : flights) {
         ASSERT_GT(flight.ArrivedAt, 0) << "removed itself";
         EXPECT_LE(flight.ArrivedAt, 1.8f);
         EXPECT_GE(flight.ArrivedAt, 0.7f);
         EXPECT_EQ(flight.Points.back(), source->Target);
-        // The jump point is the place it rests on between its jump and its flight.
-        const Vec2 rest = flight.Points[20];
+        // The jump point is where it stands still between its jump and its flight
+        // (the waits this world's seed draws are longer than a frame).
+        const auto& points = flight.Points;
+        size_t still = 1;
+        while (still + 1 < points.size() && points[still] != points[still + 1]) ++still;
+        ASSERT_LT(still + 1, points.size()) << "stands still while it waits";
+        const Vec2 rest = points[still];
+        rests.push_back(rest);
         EXPECT_LE(glm::length(rest - source->Initial), 0.5f + 1e-5f);
         EXPECT_GT(glm::length(rest - source->Initial), 0.0f);
+        // Straight out to the jump point, then straight on to the target.
+        auto across = [](Vec2 from, Vec2 to, Vec2 p) {
+            const Vec2 way = to - from, off = p - from;
+            return off.x * way.y - off.y * way.x;
+        };
+        for (size_t i = 0; i < points.size(); ++i)
+            EXPECT_NEAR(i <= still ? across(source->Initial, rest, points[i]) : across(rest, source->Target, points[i]),
+                        0, 1e-5f)
+                << i;
     }
-    EXPECT_NE(flights[0].Points[20], flights[1].Points[20]) << "each icon jumps to its own point";
+    ASSERT_EQ(rests.size(), 2u);
+    EXPECT_NE(rests[0], rests[1]) << "each icon jumps to its own point";
     EXPECT_TRUE(Icons().empty());
 }
 
