@@ -71,6 +71,12 @@ void CutPlanes::CheckMarkers(const Planes& planes) {
         if (!planes[i]) Complain(Owner().Path() + ": plane marker " + std::to_string(i) + " of " + group + " is missing");
 }
 
+const Engine::GameObject* CutPlanes::FirstLiveMarker(const Planes& planes) {
+    for (auto& marker : planes)
+        if (auto* m = marker.TryGet()) return m;
+    return nullptr;
+}
+
 void CutPlanes::ActivatePlane(int32_t index, bool state) {
     if (auto* mat = Mat()) mat->SetFloat("_tLineThickness", state ? LineThickness : 0.0f);
     _active = state;
@@ -94,40 +100,43 @@ std::vector<Engine::Handle<Engine::GameObject>>& CutPlanes::GetPlanes() {
 
 Engine::Vec3 CutPlanes::SetCutPlanes(const Engine::Vec3& hitPos) {
     Planes* planes = ActiveGroup();
-    auto shifted = Filled(c_noPosition);
     if (!planes) return {0, 0, 0};
     CheckMarkers(*planes);
+    auto shifted = Filled(c_noPosition);
 
     // The centre of every marker the cut will use, even past the shader's arrays;
     // a destroyed marker has no place and counts for nothing.
     Engine::Vec3 sum{0, 0, 0};
     int alive = 0;
-    const Engine::GameObject* first = nullptr;
+    const Engine::GameObject* first = FirstLiveMarker(*planes);
     for (auto& marker : *planes)
         if (auto* m = marker.TryGet()) {
             sum += m->GetTransform().Position();
             ++alive;
-            if (!first) first = m;
         }
-    auto* dummy = ForwardDummy.TryGet();
-    if (!alive) Complain(Owner().Path() + ": cut group " + std::to_string(_activeIndex) + " has no plane markers");
-    if (!dummy) Complain(Owner().Path() + ": the cut planes have no ForwardDummy to measure the misalignment along");
-    if (!alive || !dummy) {
+    if (!first) {
+        Complain(Owner().Path() + ": cut group " + std::to_string(_activeIndex) + " has no plane markers");
         if (auto* mat = Mat()) mat->SetVectorArray("_cutPlanePositions", std::move(shifted));
         return {0, 0, 0};
     }
 
-    const Engine::Vec3 centre = sum / static_cast<float>(alive);
-    const Engine::Vec3 r = first->GetTransform().Right();
-    const Engine::Transform& frame = dummy->GetTransform();
-    const float p = frame.InverseTransformPoint(centre).x;
-    // The aim point is first taken back one unit along the first marker's right
-    // axis; the laser rigs of the levels are laid out for that.
-    const float h = frame.InverseTransformPoint(hitPos - r).x;
-    const float offset = h - p;
-    Engine::Log::Info("Cut offset: " + FloatText(offset));
+    // Without a frame to measure in, the cut is taken to fall where it was designed.
+    Engine::Vec3 shift{0, 0, 0};
+    if (auto* dummy = ForwardDummy.TryGet()) {
+        const Engine::Vec3 centre = sum / static_cast<float>(alive);
+        const Engine::Vec3 r = first->GetTransform().Right();
+        const Engine::Transform& frame = dummy->GetTransform();
+        const float p = frame.InverseTransformPoint(centre).x;
+        // The aim point is first taken back one unit along the first marker's right
+        // axis; the laser rigs of the levels are laid out for that.
+        const float h = frame.InverseTransformPoint(hitPos - r).x;
+        const float offset = h - p;
+        Engine::Log::Info("Cut offset: " + FloatText(offset));
+        shift = offset * frame.Right();
+    } else {
+        Complain(Owner().Path() + ": the cut planes have no ForwardDummy to measure the misalignment along");
+    }
 
-    const Engine::Vec3 shift = offset * frame.Right();
     const size_t shown = std::min(planes->size(), static_cast<size_t>(c_maxPlanes));
     for (size_t i = 0; i < shown; ++i)
         if (auto* m = (*planes)[i].TryGet()) shifted[i] = Engine::Vec4(m->GetTransform().Position() + shift, 0);
@@ -137,10 +146,10 @@ Engine::Vec3 CutPlanes::SetCutPlanes(const Engine::Vec3& hitPos) {
 
 float CutPlanes::CalculateScore(const Engine::Vec3& position, const Engine::Vec3& normal) {
     Planes* planes = ActiveGroup();
-    const Engine::GameObject* first = planes && !planes->empty() ? (*planes)[0].TryGet() : nullptr;
+    if (!planes) return 0;
+    const Engine::GameObject* first = FirstLiveMarker(*planes);
     if (!first) {
-        Complain(Owner().Path() + ": cut group " + std::to_string(_activeIndex) +
-                 " has no first plane marker to score against");
+        Complain(Owner().Path() + ": cut group " + std::to_string(_activeIndex) + " has no plane markers");
         return 0;
     }
     const Engine::Vec3 o = GetTransform().Position();

@@ -46,10 +46,12 @@ public:
     /// Moves the live lines to where a laser aimed at `hitPos` (world, on the floor)
     /// would cut now, and returns that shift: the world vector from the designed to the
     /// live planes, along ForwardDummy's right axis. Zero, with an error line, when the
-    /// active group has no live marker or there is no ForwardDummy.
+    /// active group has no live marker (no live lines then) or there is no ForwardDummy
+    /// (the live lines then lie on the designed ones).
     Engine::Vec3 SetCutPlanes(const Engine::Vec3& hitPos);
     /// 1 for a point on the plane through the active group's first marker, falling by
-    /// one per world unit of distance along `normal` (a unit vector), 0 from one unit on.
+    /// one per world unit of distance along `normal` (a unit vector), 0 from one unit on;
+    /// 0, with an error line, for a group without markers.
     float CalculateScore(const Engine::Vec3& position, const Engine::Vec3& normal);
     /// What a cut shifted by `shift` (as SetCutPlanes returns it) scores, 0..1: 1 on the
     /// designed line, 0.5 at 0.1 units off, 0 from 0.2 off.
@@ -74,6 +76,8 @@ private:
     void Complain(const std::string& text);
     /// Reports markers past the shader's arrays and destroyed ones, once each.
     void CheckMarkers(const Planes& planes);
+    /// The first marker not destroyed: it stands in for a destroyed first one.
+    static const Engine::GameObject* FirstLiveMarker(const Planes& planes);
     Engine::Material* Mat() const { return _mat.TryGet(); }
 
     Engine::Handle<Engine::Material> _mat;
