@@ -13,6 +13,7 @@
 #include "ColorConstants.h"
 #include "Control/ControlEvents.h"
 #include "Models/DiamondPlayer.h"
+#include "Models/Upgrade/CrushUpgrade.h"
 #include "Models/Upgrade/GateTypes.h"
 #include "Models/Upgrade/GlowUpgrade.h"
 #include "Models/Upgrade/PolishUpgrade.h"
@@ -24,8 +25,12 @@
 #include "engine/fx/Animator.h"
 #include "engine/fx/FxTypes.h"
 #include "engine/fx/Haptics.h"
+#include "engine/fx/ImpulseSource.h"
+#include "engine/fx/ImpulseSystem.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/render/Renderer.h"
 #include "engine/template/TemplateReader.h"
 
@@ -424,6 +429,248 @@ TEST_F(PoolTest, APoolWithoutTheGemsHolderStillGivesTheSpeedBack) {
     EXPECT_EQ(requests[1].Frame, requests[0].Frame + 30);
     EXPECT_EQ(HolderY(), 2);
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "PoolUpgrade: the gem has no GemParent to dip"));
+}
+
+// ---- crush ----------------------------------------------------------------------
+
+constexpr int c_pieceLayer = 8;
+constexpr uint32_t c_pieceMask = 1u << c_pieceLayer;
+
+class CrushTest : public GatesTest {
+protected:
+    CrushTest() { Engine::RegisterPhysicsTypes(); }
+
+    /// A press at (1.5, 0, 10) whose point of impact lies 15 ahead, at (1.5, 0, 25).
+    Models::Upgrade::CrushUpgrade& Gate(Json fields = Json::object(), bool withShake = true,
+                                        Engine::GameObject* parent = nullptr) {
+        Json base = {{"Head", "@head"}, {"Pipe", "@pipe"}, {"RayDummy", "@dummy"}, {"Particle", "@fx"}};
+        base.update(fields);
+        Json components = Json::array();
+        if (withShake) components.push_back({{"type", "ImpulseSource"}});
+        components.push_back({{"type", "CrushUpgrade"}, {"fields", base}});
+        auto& root = Load({{"name", "Crush"},
+                           {"position", {1.5f, 0, 10}},
+                           {"components", components},
+                           {"children",
+                            {{{"name", "Pipe"}, {"id", "pipe"}, {"position", {0, 1, 0}}},
+                             {{"name", "Head"}, {"id", "head"}, {"position", {0, 1, 0}}},
+                             {{"name", "RayDummy"}, {"id", "dummy"}, {"position", {0, 0, 15}}},
+                             {{"name", "Impact"}, {"id", "fx"}, {"active", false}}}}},
+                          parent);
+        return *root.GetComponent<Models::Upgrade::CrushUpgrade>();
+    }
+    /// A sphere of radius 0.2 at `position`, with a body unless `bodyFields` is null.
+    Engine::GameObject& Piece(const std::string& name, Vec3 position, int layer, Json bodyFields = {{"IsKinematic", true}},
+                              Engine::GameObject* parent = nullptr) {
+        Json components = {{{"type", "SphereCollider"}, {"fields", {{"Radius", 0.2f}}}}};
+        if (!bodyFields.is_null()) components.push_back({{"type", "RigidBody"}, {"fields", bodyFields}});
+        return Load({{"name", name},
+                     {"layer", layer},
+                     {"position", {position.x, position.y, position.z}},
+                     {"components", components}},
+                    parent);
+    }
+    static float HeadZ(Models::Upgrade::CrushUpgrade& gate) { return gate.Head->GetTransform().LocalPosition().z; }
+    static float PipeZ(Models::Upgrade::CrushUpgrade& gate) { return gate.Pipe->GetTransform().LocalScale().z; }
+    static int Shakes(Models::Upgrade::CrushUpgrade& gate) {
+        return gate.Owner().GetComponent<Engine::ImpulseSource>()->ImpulseCount();
+    }
+    int Heavy() const { return Engine::Haptics::Count(HapticStrength::Heavy); }
+};
+
+TEST_F(CrushTest, AnEmptyPressSlowsBuzzesShakesAndGivesTheSpeedBackHalfASecondAfterTheImpact) {
+    auto& gate = Gate();
+    EXPECT_FLOAT_EQ(gate.ZMove, 15);  // the defaults
+    EXPECT_FLOAT_EQ(gate.Radius, 0.5f);
+    EXPECT_EQ(gate.Mask, 0u);
+    const Vec3 pose = holder->GetTransform().Position();
+    const long entered = Now();
+    Enter(gate);
+    EXPECT_FALSE(gate.IsArmed());
+    EXPECT_EQ(Heavy(), 1);
+    ASSERT_EQ(requests.size(), 1u);
+    ExpectRequest(requests[0], entered, "speed", 0.25f, 1);
+
+    Frames(5);
+    EXPECT_GT(HeadZ(gate), 0);
+    EXPECT_LT(HeadZ(gate), 15);
+    EXPECT_FALSE(gate.Particle->ActiveSelf());
+    EXPECT_EQ(Shakes(gate), 0);
+    Frames(1);  // 0.1 s: the impact
+    EXPECT_EQ(gate.Head->GetTransform().LocalPosition(), (Vec3{0, 1, 15}));  // only z moves
+    EXPECT_EQ(PipeZ(gate), 7);
+    EXPECT_EQ(gate.Pipe->GetTransform().LocalScale().x, 1);
+    EXPECT_TRUE(gate.Particle->ActiveSelf());
+    EXPECT_EQ(Shakes(gate), 1);
+    EXPECT_EQ(world.Get<Engine::ImpulseSystem>().GeneratedCount(), 1);
+
+    Frames(29);
+    EXPECT_EQ(requests.size(), 1u);
+    Frames(1);
+    ASSERT_EQ(requests.size(), 2u);
+    ExpectRequest(requests[1], entered + 36, "speed", 1, 1);
+    Frames(60);  // still inside: the head stays out
+    EXPECT_EQ(HeadZ(gate), 15);
+    EXPECT_EQ(requests.size(), 2u);
+    EXPECT_EQ(Heavy(), 1);
+
+    Exit(gate);
+    EXPECT_TRUE(gate.IsArmed());
+    Frames(29);
+    EXPECT_GT(HeadZ(gate), 0);
+    Frames(1);  // 0.5 s
+    EXPECT_EQ(HeadZ(gate), 0);
+    EXPECT_EQ(PipeZ(gate), 1);
+    EXPECT_EQ(requests.size(), 2u);  // the exit asks nothing of the runner
+    EXPECT_EQ(Score(), 300);  // and the gem is untouched
+    EXPECT_EQ(gem->Emission, 0.5f);
+    EXPECT_EQ(holder->GetTransform().Position(), pose);
+}
+
+TEST_F(CrushTest, ThePiecesInReachOnAMaskedLayerBreakLooseAndFallUnderTheGate) {
+    // The press stands on a deck with a body of its own, in reach and on the mask.
+    auto& deck = Load({{"name", "Deck"},
+                       {"layer", c_pieceLayer},
+                       {"components",
+                        {{{"type", "BoxCollider"}, {"fields", {{"Center", {0, -0.5f, 0}}, {"Size", {40, 0.6f, 60}}}}},
+                         {{"type", "RigidBody"}, {"fields", {{"IsKinematic", true}}}}}}});
+    auto& gate = Gate({{"Mask", c_pieceMask}}, true, &deck);
+    // A turned, scaled heap, so that keeping the world pose shows.
+    auto& heap = scene.CreateObject("Heap");
+    heap.GetTransform().SetPosition({1.5f, 0.4f, 25});
+    heap.GetTransform().SetLocalEulerAngles({0, 30, 0});
+    heap.GetTransform().SetLocalScale({2, 2, 2});
+    auto& hit = Piece("Hit", {0, 0, 0}, c_pieceLayer, {{"IsKinematic", true}}, &heap);
+    // Its centre lies outside the sphere, its surface inside.
+    auto& edge = Piece("Edge", {0.3f, 0, 0}, c_pieceLayer, {{"IsKinematic", true}}, &heap);
+    auto& otherLayer = Piece("OtherLayer", {1.0f, 0.1f, 25.3f}, c_pieceLayer + 1);
+    auto& far = Piece("Far", {1.5f, 0.4f, 26.5f}, c_pieceLayer);
+    auto& unheld = Piece("Unheld", {1.1f, -0.1f, 24.7f}, c_pieceLayer, nullptr);
+    // A body whose collider sits on a child: the whole boulder goes.
+    auto& boulder = Load({{"name", "Boulder"},
+                          {"layer", c_pieceLayer},
+                          {"position", {1.2f, 0.4f, 25}},
+                          {"components", {{{"type", "RigidBody"}, {"fields", {{"IsKinematic", true}}}}}},
+                          {"children",
+                           {{{"name", "Chunk"},
+                             {"layer", c_pieceLayer},
+                             {"components", {{{"type", "SphereCollider"}, {"fields", {{"Radius", 0.2f}}}}}}}}}});
+    const Vec3 hitPos = hit.GetTransform().Position();
+    const Engine::Quat hitRot = hit.GetTransform().Rotation();
+    const Vec3 hitScale = hit.GetTransform().LossyScale();
+    auto kinematic = [](Engine::GameObject& o) { return o.GetComponent<Engine::RigidBody>()->IsKinematic; };
+
+    Enter(gate);
+    Frames(5);
+    EXPECT_TRUE(kinematic(hit));  // nothing before the impact
+    Frames(1);
+    struct Case {
+        Engine::GameObject* piece;
+        bool loose;
+    } cases[] = {{&hit, true}, {&edge, true}, {&boulder, true}, {&otherLayer, false}, {&far, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.piece->Name);
+        EXPECT_EQ(!kinematic(*c.piece), c.loose);
+        EXPECT_EQ(c.piece->GetTransform().Parent() == &gate.GetTransform(), c.loose);
+    }
+    EXPECT_EQ(boulder.FindChild("Chunk")->GetTransform().Parent(), &boulder.GetTransform());
+    EXPECT_LT(glm::distance(hit.GetTransform().Position(), hitPos), 1e-5f);
+    EXPECT_NEAR(std::abs(glm::dot(hit.GetTransform().Rotation(), hitRot)), 1, 1e-5f);
+    EXPECT_LT(glm::distance(hit.GetTransform().LossyScale(), hitScale), 1e-5f);
+    EXPECT_EQ(unheld.GetTransform().Parent(), nullptr);
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning,
+                             "Deck/Crush: Unheld has no rigid body to fall with; left in place"));
+    EXPECT_TRUE(kinematic(deck));  // what carries the gate stays where it is
+    EXPECT_EQ(gate.Owner().GetTransform().Parent(), &deck.GetTransform());
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning, "Deck/Crush: Deck carries the crush gate and cannot break loose"));
+
+    Frames(30);
+    EXPECT_LT(hit.GetTransform().Position().y, hitPos.y - 0.1f);  // dropped onto the deck under physics
+    EXPECT_EQ(otherLayer.GetTransform().Position(), (Vec3{1.0f, 0.1f, 25.3f}));
+    EXPECT_EQ(far.GetTransform().Position(), (Vec3{1.5f, 0.4f, 26.5f}));
+}
+
+TEST_F(CrushTest, AGemLeavingBeforeTheImpactRetractsAlongsideThePressAndTheImpactStillComes) {
+    auto& gate = Gate({{"Mask", c_pieceMask}});
+    auto& piece = Piece("Piece", {1.5f, 0, 25}, c_pieceLayer);
+    const long entered = Now();
+    Enter(gate);
+    Frames(3);
+    Exit(gate);
+    Frames(2);
+    EXPECT_FALSE(gate.Particle->ActiveSelf());
+    Frames(1);  // the press tween's end
+    EXPECT_TRUE(gate.Particle->ActiveSelf());
+    EXPECT_EQ(Shakes(gate), 1);
+    EXPECT_EQ(piece.GetTransform().Parent(), &gate.GetTransform());
+    EXPECT_EQ(FramesUntil([&] { return requests.size() == 2; }), 30);  // from the impact, not the exit
+    EXPECT_EQ(requests[1].Frame, entered + 36);
+    EXPECT_EQ(requests[1].A, 1);
+    EXPECT_EQ(HeadZ(gate), 0);  // the retraction ran to its end over the press
+    EXPECT_EQ(PipeZ(gate), 1);
+}
+
+TEST_F(CrushTest, EachPassPressesOnceAndALaterPassFindsTheLoosePiecesAgain) {
+    auto& gate = Gate({{"Mask", c_pieceMask}});
+    auto& piece = Piece("Piece", {1.5f, 0, 25}, c_pieceLayer);
+    Enter(gate);
+    Enter(gate);  // ignored while working
+    EXPECT_EQ(Heavy(), 1);
+    EXPECT_EQ(requests.size(), 1u);
+    Frames(60);
+    Exit(gate);
+    Frames(40);
+    ASSERT_EQ(piece.GetTransform().Parent(), &gate.GetTransform());
+    // Put back in reach and held again, still the gate's.
+    piece.GetTransform().SetPosition({1.5f, 0, 25});
+    piece.GetComponent<Engine::RigidBody>()->IsKinematic = true;
+    requests.clear();
+    Enter(gate);
+    EXPECT_EQ(Heavy(), 2);
+    Frames(6);
+    EXPECT_EQ(Shakes(gate), 2);
+    EXPECT_FALSE(piece.GetComponent<Engine::RigidBody>()->IsKinematic);
+    EXPECT_EQ(piece.GetTransform().Parent(), &gate.GetTransform());
+    Frames(30);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].A, 1);
+}
+
+TEST_F(CrushTest, TheRunnerGetsItsSpeedBackWhenTheGateGoesAfterTheImpact) {
+    auto& gate = Gate();
+    Enter(gate);
+    Frames(10);
+    scene.DestroyImmediate(gate.Owner());
+    Frames(30);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].A, 1);
+}
+
+TEST_F(CrushTest, AMisbuiltPressSaysWhatIsMissing) {
+    {
+        SCOPED_TRACE("no head: no slow-down that nothing would lift");
+        auto& gate = Gate({{"Head", nullptr}});
+        Enter(gate);
+        Frames(60);
+        EXPECT_TRUE(requests.empty());
+        EXPECT_EQ(Heavy(), 0);
+        EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "Crush: the crush gate has no Head to press with"));
+        Exit(gate);
+        scene.DestroyImmediate(gate.Owner());
+    }
+    {
+        SCOPED_TRACE("no impulse source or impact point: the press still works");
+        auto& gate = Gate({{"RayDummy", nullptr}}, false);
+        EXPECT_TRUE(log.Contains(Engine::LogLevel::Error,
+                                 "Crush: the crush gate has no camera impulse source to shake with"));
+        Enter(gate);
+        Frames(6);
+        EXPECT_TRUE(gate.Particle->ActiveSelf());
+        EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "Crush: the crush gate has no RayDummy to break pieces at"));
+        Frames(30);
+        ASSERT_EQ(requests.size(), 2u);
+        EXPECT_EQ(requests[1].A, 1);
+    }
 }
 
 // ---- all gates ------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "Models/Upgrade/GateTypes.h"
 
+#include "Models/Upgrade/CrushUpgrade.h"
 #include "Models/Upgrade/FireUpgrade.h"
 #include "Models/Upgrade/GlowUpgrade.h"
 #include "Models/Upgrade/MudUpgrade.h"
@@ -19,6 +20,7 @@ void RegisterGateTypes() {
     Engine::RegisterType<MudUpgrade>("MudUpgrade");
     Engine::RegisterType<FireUpgrade>("FireUpgrade");
     Engine::RegisterType<PressureUpgrade>("PressureUpgrade");
+    Engine::RegisterType<CrushUpgrade>("CrushUpgrade");
 }
 
 }  // namespace Vorel::Models::Upgrade
