@@ -632,6 +632,19 @@ TEST_F(TileTest, TheGeneratorMakesNothingWithoutACount) {
     }
 }
 
+TEST_F(TileTest, ACopyOfATileKeepsWhatInitAndSetTargetGaveIt) {
+    auto& tile = MakeTile();
+    auto& target = scene.CreateObject("Stand");
+    tile.Init(3, {0.5f, 0, 0, 1});
+    tile.SetTarget(target);
+    auto& copy = scene.Instantiate(tile);
+    EXPECT_EQ(copy.Score, 3);
+    EXPECT_EQ(copy.BaseColor(), (Rgba{0.5f, 0, 0, 1}));
+    EXPECT_EQ(copy.Target(), &target);
+    EXPECT_TRUE(copy.IsActive());
+    EXPECT_EQ(copy.GetComponent<Engine::Text3D>()->Value, "3 CARAT");
+}
+
 TEST_F(TileTest, ABlinkFadesInHoldsAndSettles) {
     // Frames of 0.03 s keep every phase end clear of a whole number of frames, so
     // float sums cannot move an end by a frame.

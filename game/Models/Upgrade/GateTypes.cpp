@@ -1,9 +1,11 @@
 #include "Models/Upgrade/GateTypes.h"
 
+#include "Models/Upgrade/AccessoryUpgrade.h"
 #include "Models/Upgrade/CrushUpgrade.h"
 #include "Models/Upgrade/FireUpgrade.h"
 #include "Models/Upgrade/GlowUpgrade.h"
 #include "Models/Upgrade/MudUpgrade.h"
+#include "Models/Upgrade/PaintUpgrade.h"
 #include "Models/Upgrade/PolishUpgrade.h"
 #include "Models/Upgrade/PoolUpgrade.h"
 #include "Models/Upgrade/PressureUpgrade.h"
@@ -15,11 +17,13 @@ namespace Vorel::Models::Upgrade {
 void RegisterGateTypes() {
     Engine::RegisterType<PolishUpgrade>("PolishUpgrade");
     Engine::RegisterType<GlowUpgrade>("GlowUpgrade");
+    Engine::RegisterType<PaintUpgrade>("PaintUpgrade");
     Engine::RegisterType<PoolUpgrade>("PoolUpgrade");
     Engine::RegisterType<WaterUpgrade>("WaterUpgrade");
     Engine::RegisterType<MudUpgrade>("MudUpgrade");
     Engine::RegisterType<FireUpgrade>("FireUpgrade");
     Engine::RegisterType<PressureUpgrade>("PressureUpgrade");
+    Engine::RegisterType<AccessoryUpgrade>("AccessoryUpgrade");
     Engine::RegisterType<CrushUpgrade>("CrushUpgrade");
 }
 
