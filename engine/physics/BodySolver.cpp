@@ -135,6 +135,28 @@ bool BodySolver::FeatureContact(const Collider& obstacle, const Mat4& world, con
     return true;
 }
 
+bool BodySolver::Disturbed(const RigidBody& body) {
+    if (body.GetTransform().LocalToWorld() != body._sleepPose) return true;  // moved by gameplay
+    for (const RigidBody::Support& s : body._restingOn) {
+        const Collider* c = s.Ref.TryGet();
+        if (!c || !c->IsActiveAndEnabled() || c->GetTransform().LocalToWorld() != s.World || !(c->Shape() == s.Shape))
+            return true;
+    }
+    return false;
+}
+
+void BodySolver::FallAsleep(RigidBody& body) {
+    body.Sleep();
+    // Whatever it was near when it stopped: if one of them moves, changes or goes,
+    // the body wakes instead of hanging in the air.
+    body._restingOn.clear();
+    for (const Contact& c : _contacts) {
+        bool known = false;
+        for (const RigidBody::Support& s : body._restingOn) known = known || s.Ref.TryGet() == c.Obstacle;
+        if (!known) body._restingOn.push_back({Handle<const Collider>(c.Obstacle), c.ObstacleWorld, c.Obstacle->Shape()});
+    }
+}
+
 void BodySolver::Step(float dt, const PhysicsSettings& settings, const std::vector<RigidBody*>& bodies,
                       const ShapesOf& shapesOf, const ObstaclesNear& obstaclesNear) {
     if (dt <= 0) return;
@@ -149,7 +171,7 @@ void BodySolver::Step(float dt, const PhysicsSettings& settings, const std::vect
         }
         if (body->_sleeping) {
             bool pushed = glm::dot(body->Velocity, body->Velocity) > 0 || glm::dot(body->AngularVelocity, body->AngularVelocity) > 0;
-            if (!pushed) continue;
+            if (!pushed && !Disturbed(*body)) continue;
             body->WakeUp();
         }
         StepBody(*body, dt, settings, shapesOf, obstaclesNear);
@@ -211,7 +233,11 @@ void BodySolver::StepBody(RigidBody& body, float dt, const PhysicsSettings& sett
         obstaclesNear(body, region.Expanded(margin), [&](const Collider& obstacle, const Mat4& world) {
             for (const Vec4& f : _features) {
                 Contact c;
-                if (FeatureContact(obstacle, world, f, com, margin, depthLimit, c)) _contacts.push_back(c);
+                if (FeatureContact(obstacle, world, f, com, margin, depthLimit, c)) {
+                    c.Obstacle = &obstacle;
+                    c.ObstacleWorld = world;
+                    _contacts.push_back(c);
+                }
             }
         });
     }
@@ -271,7 +297,7 @@ void BodySolver::StepBody(RigidBody& body, float dt, const PhysicsSettings& sett
     bool slow = glm::length(v) < settings.SleepSpeed && glm::length(w) < settings.SleepSpeed;
     if (touching && slow) {
         body._slowFor += dt;
-        if (body._slowFor >= settings.SleepDelay) body.Sleep();
+        if (body._slowFor >= settings.SleepDelay) FallAsleep(body);
     } else {
         body._slowFor = 0;
     }

@@ -38,10 +38,15 @@ private:
         float NormalMass = 0, TangentMass1 = 0, TangentMass2 = 0;
         float Target = 0;
         float Normal_ = 0, Friction1 = 0, Friction2 = 0;  ///< accumulated impulses
+        const Collider* Obstacle = nullptr;
+        Mat4 ObstacleWorld{1.0f};
     };
 
     void StepBody(RigidBody& body, float dt, const PhysicsSettings& settings, const ShapesOf& shapesOf,
                   const ObstaclesNear& obstaclesNear);
+    /// True when something a sleeping body relies on changed since it fell asleep.
+    static bool Disturbed(const RigidBody& body);
+    void FallAsleep(RigidBody& body);
     static bool FeatureContact(const Collider& obstacle, const Mat4& world, const Vec4& feature, const Vec3& com,
                                float margin, float depthLimit, Contact& out);
 

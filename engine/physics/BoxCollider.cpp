@@ -43,15 +43,12 @@ bool BoxCollider::RaycastAt(const Mat4& toWorld, const Vec3& origin, const Vec3&
         t1 = std::min(t1, f);
         if (t0 > t1) return false;
     }
+    if (axis < 0) return false;  // starts inside: the box does not stop it
     hit.Distance = t0;
     hit.Point = origin + direction * t0;
-    if (axis < 0) {
-        hit.Normal = -direction;  // started inside
-    } else {
-        Vec3 local(0);
-        local[axis] = sign;
-        hit.Normal = glm::normalize(glm::transpose(glm::mat3(toLocal)) * local);
-    }
+    Vec3 local(0);
+    local[axis] = sign;
+    hit.Normal = glm::normalize(glm::transpose(glm::mat3(toLocal)) * local);
     return true;
 }
 

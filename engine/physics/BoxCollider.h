@@ -23,6 +23,7 @@ public:
     void ContactFeaturesAt(const Mat4& toWorld, std::vector<Vec4>& out) const override;
     Vec3 LocalCenter() const override { return Center; }
     Vec3 LocalHalfSize() const override { return glm::abs(Size) * 0.5f; }
+    ShapeState Shape() const override { return {Vec4(Center, 0), Vec4(Size, 0)}; }
 };
 
 }  // namespace Engine

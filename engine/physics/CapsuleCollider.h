@@ -32,6 +32,7 @@ public:
     void ContactFeaturesAt(const Mat4& toWorld, std::vector<Vec4>& out) const override;
     Vec3 LocalCenter() const override { return Center; }
     Vec3 LocalHalfSize() const override;
+    ShapeState Shape() const override { return {Vec4(Center, Radius), Vec4(Height, static_cast<float>(Direction), 0, 0)}; }
 };
 
 }  // namespace Engine

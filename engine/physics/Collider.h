@@ -3,6 +3,7 @@
 // components on their objects (OnTriggerEnter / OnTriggerExit). A collider takes
 // part in physics while it is enabled and its object is active in the world's scene.
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -14,6 +15,17 @@
 namespace Engine {
 
 class RigidBody;
+
+/// What a collider's world bounds depend on besides its owner's pose. Physics keeps
+/// the bounds of a collider that does not move until this changes, so a shape's
+/// fields may be edited at any time without telling anyone.
+struct ShapeState {
+    Vec4 A{0}, B{0};               ///< the shape's own numbers (centre, size, radius...)
+    const void* Source = nullptr;  ///< shared data the shape reads (a mesh)
+    uint64_t Version = 0;          ///< changes when that data may have changed
+
+    bool operator==(const ShapeState& o) const { return A == o.A && B == o.B && Source == o.Source && Version == o.Version; }
+};
 
 class Collider : public Component {
 public:
@@ -45,6 +57,8 @@ public:
     virtual Vec3 LocalCenter() const { return Vec3(0); }
     /// Half the size of the volume's local bounds (for a body's inertia).
     virtual Vec3 LocalHalfSize() const { return Vec3(0); }
+    /// The numbers BoundsAt reads besides the pose.
+    virtual ShapeState Shape() const { return {}; }
 
     /// True when the two colliders' volumes share a point at the given poses.
     static bool Overlap(const Collider& a, const Mat4& aToWorld, const Collider& b, const Mat4& bToWorld);

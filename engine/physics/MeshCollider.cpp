@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/physics/Gjk.h"
 #include "engine/physics/RayTests.h"
 
 namespace Engine {
@@ -26,12 +27,22 @@ Vec3 Centroid(const std::vector<Vec3>& positions, const std::vector<uint32_t>& i
 
 void MeshCollider::SetMesh(std::shared_ptr<const Mesh> mesh) {
     _mesh.Shared = std::move(mesh);
-    _builtFor = nullptr;
+    ++_meshVersion;
+}
+
+ShapeState MeshCollider::Shape() const {
+    const Mesh* mesh = _mesh.Shared.get();
+    uint64_t vertices = mesh ? mesh->Positions.size() : 0;
+    return {Vec4(0), Vec4(0), mesh, (static_cast<uint64_t>(_meshVersion) << 40) ^ vertices};
 }
 
 void MeshCollider::EnsureBuilt() const {
     const Mesh* mesh = _mesh.Shared.get();
-    if (mesh == _builtFor && (!mesh || mesh->Positions.size() == _builtVertices)) return;
+    if (_built && _builtVersion == _meshVersion && mesh == _builtFor &&
+        (!mesh || mesh->Positions.size() == _builtVertices))
+        return;
+    _built = true;
+    _builtVersion = _meshVersion;
     _builtFor = mesh;
     _builtVertices = mesh ? mesh->Positions.size() : 0;
     _indices.clear();
@@ -131,6 +142,11 @@ bool MeshCollider::RaycastAt(const Mat4& toWorld, const Vec3& origin, const Vec3
                              RaycastHit& hit) const {
     EnsureBuilt();
     if (_tree.Empty()) return false;
+    if (Convex) {
+        // As in the common engines, a volume does not stop a ray that starts inside it.
+        ConvexPiece hull;
+        if (ConvexAt(toWorld, hull) && Gjk::Intersect(hull, ConvexPiece::Sphere(origin, 0))) return false;
+    }
     // In the mesh's space with the direction carried over unnormalised, the ray
     // parameter is still the world distance, so scale and rotation need no care.
     Mat4 toLocal = glm::inverse(toWorld);

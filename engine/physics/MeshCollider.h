@@ -45,6 +45,7 @@ public:
     void ContactFeaturesAt(const Mat4& toWorld, std::vector<Vec4>& out) const override;
     Vec3 LocalCenter() const override;
     Vec3 LocalHalfSize() const override;
+    ShapeState Shape() const override;
 
 private:
     void EnsureBuilt() const;
@@ -53,6 +54,9 @@ private:
 
     MeshRef _mesh;
     // Caches of the mesh above, made on first use after it changed.
+    uint32_t _meshVersion = 0;  ///< counts SetMesh calls, so that setting the same mesh again rebuilds
+    mutable bool _built = false;
+    mutable uint32_t _builtVersion = 0;
     mutable const Mesh* _builtFor = nullptr;
     mutable size_t _builtVertices = 0;
     mutable std::vector<uint32_t> _indices;

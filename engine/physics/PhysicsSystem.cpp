@@ -42,12 +42,14 @@ void PhysicsSystem::Remove(Collider& collider) {
 }
 
 void PhysicsSystem::Add(RigidBody& body) {
+    ++_bodyEpoch;
     for (auto& b : _bodies)
         if (b.TryGet() == &body) return;
     _bodies.emplace_back(&body);
 }
 
 void PhysicsSystem::Remove(RigidBody& body) {
+    ++_bodyEpoch;
     std::erase_if(_bodies, [&](const Handle<RigidBody>& b) { return b.TryGet() == &body || !b; });
 }
 
@@ -72,6 +74,39 @@ void PhysicsSystem::RebuildStaticTree() {
     _staticTree.Build(boxes);
 }
 
+RigidBody* PhysicsSystem::BodyOf(Entry& e) {
+    // Looking the body up walks the parents and their components; the walk is
+    // only repeated when a body joined or left, or the collider changed parents.
+    bool same = e.BodyEpoch == _bodyEpoch;
+    size_t depth = 0;
+    for (const GameObject* o = &e.Raw->Owner(); same && o; o = o->Parent(), ++depth)
+        same = depth < e.Chain.size() && e.Chain[depth] == o;
+    if (same && depth == e.Chain.size()) return e.Body;
+    e.Chain.clear();
+    for (const GameObject* o = &e.Raw->Owner(); o; o = o->Parent()) e.Chain.push_back(o);
+    e.BodyEpoch = _bodyEpoch;
+    return e.Raw->AttachedRigidBody();
+}
+
+void PhysicsSystem::SyncEntry(Entry& e, bool& rebuild, bool& refit) {
+    RigidBody* body = BodyOf(e);
+    bool wasMoving = e.Body != nullptr;
+    if ((body != nullptr) != wasMoving) rebuild = true;
+    e.Body = body;
+    const Mat4& world = e.Raw->GetTransform().LocalToWorld();
+    ShapeState shape = e.Raw->Shape();
+    // A static collider that did not move and kept its shape keeps its bounds.
+    if (!body && !wasMoving && world == e.World && shape == e.Shape && e.Box.IsValid()) return;
+    e.World = world;
+    e.Shape = shape;
+    e.Box = e.Raw->BoundsAt(e.World);
+    e.Swept = e.Box;
+    if (!body && !e.FatBox.Contains(e.Box)) {
+        e.FatBox = e.Box.Expanded(c_fatMargin);
+        refit = true;
+    }
+}
+
 void PhysicsSystem::Sync() {
     bool rebuild = _membershipChanged;
     if (_membershipChanged) Compact();
@@ -84,17 +119,8 @@ void PhysicsSystem::Sync() {
             _membershipChanged = true;
             continue;
         }
-        RigidBody* body = e.Raw->AttachedRigidBody();
-        if ((body != nullptr) != (e.Body != nullptr)) rebuild = true;
-        e.Body = body;
-        e.World = e.Raw->GetTransform().LocalToWorld();
-        e.Box = e.Raw->BoundsAt(e.World);
-        if (body) {
-            _moving.push_back(i);
-        } else if (!e.FatBox.Contains(e.Box)) {
-            e.FatBox = e.Box.Expanded(c_fatMargin);
-            refit = true;
-        }
+        SyncEntry(e, rebuild, refit);
+        if (e.Body) _moving.push_back(i);
     }
     if (rebuild) {
         RebuildStaticTree();
@@ -104,6 +130,13 @@ void PhysicsSystem::Sync() {
         for (size_t i : _staticItems) boxes.push_back(_entries[i].FatBox);
         _staticTree.Refit(boxes);
     }
+}
+
+void PhysicsSystem::SyncMoving() {
+    bool rebuild = false, refit = false;
+    for (size_t i : _moving)
+        if (IsLive(_entries[i])) SyncEntry(_entries[i], rebuild, refit);
+    if (rebuild) _membershipChanged = true;  // a body went away in between: the next full pass sorts it out
 }
 
 template <class F>
@@ -117,6 +150,11 @@ void PhysicsSystem::ForEachCandidate(const Aabb& box, F&& visit) const {
 }
 
 void PhysicsSystem::Step(float dt) {
+    Simulate(dt);
+    ReportTriggers();
+}
+
+void PhysicsSystem::Simulate(float dt) {
     Sync();
     std::vector<RigidBody*> bodies;
     for (auto& handle : _bodies)
@@ -140,8 +178,10 @@ void PhysicsSystem::Step(float dt) {
         });
     };
     _solver.Step(dt, Settings, bodies, shapesOf, obstaclesNear);
-    Sync();
+    SyncMoving();  // only bodies moved since the pass above
+}
 
+void PhysicsSystem::ReportTriggers() {
     std::vector<Event> events;
     FindTriggerPairs(events);
     RecordPoses();
@@ -170,11 +210,8 @@ void PhysicsSystem::FindTriggerPairs(std::vector<Event>& events) {
         if (!a.Raw->IsTrigger && !b.Raw->IsTrigger) return;
         if (!a.Body && !b.Body) return;
         if (a.Body && a.Body == b.Body) return;  // a body's own colliders never trigger each other
+        if (!a.Swept.Overlaps(b.Swept)) return;
         if (!Settings.LayersCollide(a.Raw->Layer(), b.Raw->Layer())) return;
-        Aabb sweptA = a.Box, sweptB = b.Box;
-        if (a.Body && a.HasPrev) sweptA.Grow(a.Raw->BoundsAt(PoseAt(a, 0)));
-        if (b.Body && b.HasPrev) sweptB.Grow(b.Raw->BoundsAt(PoseAt(b, 0)));
-        if (!sweptA.Overlaps(sweptB)) return;
         PairKey key{KeyOf(a.Raw->Id()), KeyOf(b.Raw->Id())};
         if (key.first > key.second) std::swap(key.first, key.second);
         if (results.count(key)) return;
@@ -206,17 +243,27 @@ void PhysicsSystem::FindTriggerPairs(std::vector<Event>& events) {
         if (r.During) results[key] = r;
     };
 
-    if (UseBroadPhase) {
-        for (size_t m = 0; m < _moving.size(); ++m) {
-            const Entry& e = _entries[_moving[m]];
-            Aabb swept = e.Box;
-            if (e.HasPrev) swept.Grow(e.Raw->BoundsAt(PoseAt(e, 0)));
-            _staticTree.Query(swept, [&](uint32_t item) { test(_moving[m], _staticItems[item]); });
-            for (size_t n = m + 1; n < _moving.size(); ++n) test(_moving[m], _moving[n]);
-        }
-    } else {
-        for (size_t i = 0; i < _entries.size(); ++i)
-            for (size_t j = i + 1; j < _entries.size(); ++j) test(i, j);
+    for (size_t i : _moving) {
+        Entry& e = _entries[i];
+        if (IsLive(e) && e.HasPrev) e.Swept.Grow(e.Raw->BoundsAt(PoseAt(e, 0)));
+    }
+    switch (Pairs) {
+        case PairSearch::BroadPhase:
+            for (size_t m = 0; m < _moving.size(); ++m) {
+                const Entry& e = _entries[_moving[m]];
+                _staticTree.Query(e.Swept, [&](uint32_t item) { test(_moving[m], _staticItems[item]); });
+                for (size_t n = m + 1; n < _moving.size(); ++n) test(_moving[m], _moving[n]);
+            }
+            break;
+        case PairSearch::EveryPair:
+            for (size_t i = 0; i < _entries.size(); ++i)
+                for (size_t j = i + 1; j < _entries.size(); ++j) test(i, j);
+            break;
+        case PairSearch::MovingAgainstAll:
+            for (size_t m = 0; m < _moving.size(); ++m)
+                for (size_t j = 0; j < _entries.size(); ++j)
+                    if (j != _moving[m] && (!_entries[j].Body || j > _moving[m])) test(_moving[m], j);
+            break;
     }
 
     // Contacts that ended: left behind, switched off, or gone. Only pairs whose two

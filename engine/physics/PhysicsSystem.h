@@ -23,19 +23,28 @@ public:
     explicit PhysicsSystem(World& world);
 
     PhysicsSettings Settings;
-    /// Off: trigger pairs are found by testing every pair of colliders (a baseline for measurements).
-    bool UseBroadPhase = true;
+    /// How trigger pairs are found: through the tree of static colliders, or (baselines
+    /// for measurements) by testing every pair of colliders, or each collider that a
+    /// body moves against every other collider.
+    enum class PairSearch { BroadPhase, EveryPair, MovingAgainstAll };
+    PairSearch Pairs = PairSearch::BroadPhase;
 
     void Add(Collider& collider);
     void Remove(Collider& collider);
     void Add(RigidBody& body);
     void Remove(RigidBody& body);
 
-    /// One fixed step of `dt` seconds: bodies move, then trigger contacts are reported:
-    /// first the contacts that ended, then the new ones (a contact begun and ended
-    /// within the step reports enter, then exit), each in the order the pairs'
-    /// colliders joined. Within a pair the trigger's object hears first.
+    /// One fixed step of `dt` seconds: Simulate, then ReportTriggers.
     void Step(float dt);
+    /// The first half of a step: brings the colliders up to date and moves the
+    /// simulated bodies by `dt` seconds.
+    void Simulate(float dt);
+    /// The second half of a step, on the poses Simulate left: finds the trigger
+    /// contacts and reports first the contacts that ended, then the new ones (a
+    /// contact begun and ended within the step reports enter, then exit), each in
+    /// the order the pairs' colliders joined. Within a pair the trigger's object
+    /// hears first. Apart from Step only so that the contact search can be timed.
+    void ReportTriggers();
     /// Brings the collider bounds up to date with moved objects (queries do this themselves).
     void Sync();
 
@@ -55,6 +64,12 @@ private:
         RigidBody* Body = nullptr;
         Mat4 World{1.0f};
         Aabb Box;
+        Aabb Swept;  ///< Box grown by the pose at the end of the previous step, for trigger sweeps
+        ShapeState Shape;  ///< what Box was computed from, with World
+        // The objects from the collider's up to the top, and the body epoch, when
+        // Body was looked up: the answer holds while neither changes.
+        std::vector<const GameObject*> Chain;
+        uint64_t BodyEpoch = ~0ull;
         Aabb FatBox;  ///< what the static tree holds; a static collider moving inside it needs no refit
         // The pose at the end of the previous step, for sweeping the motion since.
         Vec3 PrevPosition{0};
@@ -75,6 +90,9 @@ private:
 
     static uint64_t KeyOf(ObjectId id) { return (static_cast<uint64_t>(id.Generation) << 32) | id.Index; }
     void Compact();
+    void SyncEntry(Entry& e, bool& rebuild, bool& refit);
+    void SyncMoving();
+    RigidBody* BodyOf(Entry& e);
     void RebuildStaticTree();
     bool IsLive(const Entry& e) const;
     Mat4 PoseAt(const Entry& e, float s) const;
@@ -92,6 +110,7 @@ private:
     std::vector<size_t> _staticItems;   ///< entry of each item of the static tree
     AabbTree _staticTree;
     bool _membershipChanged = false;
+    uint64_t _bodyEpoch = 0;  ///< counts rigid bodies joining and leaving
     uint64_t _nextSequence = 0;
     std::map<PairKey, Pair> _touching;  ///< ongoing trigger contacts
     BodySolver _solver;

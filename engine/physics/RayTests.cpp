@@ -9,11 +9,7 @@ bool RayTests::Sphere(const Vec3& origin, const Vec3& dir, const Vec3& center, f
                       float& distance, Vec3& normal) {
     Vec3 m = origin - center;
     float c = glm::dot(m, m) - radius * radius;
-    if (c <= 0) {
-        distance = 0;
-        normal = -dir;
-        return true;
-    }
+    if (c < 0) return false;  // starts inside
     float b = glm::dot(m, dir);
     if (b > 0) return false;
     float disc = b * b - c;
@@ -32,11 +28,7 @@ bool RayTests::Capsule(const Vec3& origin, const Vec3& dir, const Vec3& a, const
     if (len < 1e-6f) return Sphere(origin, dir, a, radius, maxDistance, distance, normal);
     Vec3 n = axis / len;
     Vec3 closest = ClosestOnSegment(origin, a, b);
-    if (glm::dot(origin - closest, origin - closest) <= radius * radius) {
-        distance = 0;
-        normal = -dir;
-        return true;
-    }
+    if (glm::dot(origin - closest, origin - closest) < radius * radius) return false;  // starts inside
     bool hit = false;
     float best = maxDistance;
     // The side: the infinite cylinder, kept where it lies between the end caps.

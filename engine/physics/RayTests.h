@@ -1,6 +1,8 @@
 #pragma once
 // Exact ray tests against the primitive volumes. Directions are unit length, so
-// a ray parameter is a distance; each returns the entry distance and normal.
+// a ray parameter is a distance; each returns the entry distance and normal. As
+// in the common engines, a ray that starts inside a volume does not hit it: a
+// laser or painter standing inside a trigger still finds the floor beyond.
 
 #include "engine/core/Math.h"
 
@@ -8,10 +10,10 @@ namespace Engine {
 
 class RayTests {
 public:
-    /// Ray against a sphere; a ray starting inside hits at distance 0 with the normal facing back along it.
+    /// Ray against a sphere; none for a ray that starts inside.
     static bool Sphere(const Vec3& origin, const Vec3& dir, const Vec3& center, float radius, float maxDistance,
                        float& distance, Vec3& normal);
-    /// Ray against a capsule (segment a-b swept by radius).
+    /// Ray against a capsule (segment a-b swept by radius); none for a ray that starts inside.
     static bool Capsule(const Vec3& origin, const Vec3& dir, const Vec3& a, const Vec3& b, float radius,
                         float maxDistance, float& distance, Vec3& normal);
     /// Ray against a triangle from either side: t along the ray and the weights of corners b and c.

@@ -13,6 +13,7 @@ World* WorldOf(const Component& c) {
 }  // namespace
 
 void RigidBody::AddForce(const Vec3& force, ForceMode mode) {
+    if (IsKinematic) return;
     switch (mode) {
         case ForceMode::Force: _force += force; break;
         case ForceMode::Acceleration: _force += force * Mass; break;
@@ -25,6 +26,7 @@ void RigidBody::AddForce(const Vec3& force, ForceMode mode) {
 void RigidBody::AddTorque(const Vec3& torque, ForceMode mode) {
     // Torques and angular impulses need the inertia, which the solver knows, so
     // they wait for the next step; a velocity change does not.
+    if (IsKinematic) return;
     switch (mode) {
         case ForceMode::Force: _torque += torque; break;
         case ForceMode::Acceleration: _torque += torque * Mass; break;
@@ -37,10 +39,12 @@ void RigidBody::AddTorque(const Vec3& torque, ForceMode mode) {
 void RigidBody::WakeUp() {
     _sleeping = false;
     _slowFor = 0;
+    _restingOn.clear();
 }
 
 void RigidBody::Sleep() {
     _sleeping = true;
+    _sleepPose = GetTransform().LocalToWorld();
     Velocity = Vec3(0);
     AngularVelocity = Vec3(0);
     _force = _torque = _angularImpulse = Vec3(0);

@@ -3,8 +3,11 @@
 // kinematic body is moved by gameplay (it still takes part in trigger
 // contacts); a simulated one is moved by gravity, forces and contacts.
 
+#include <vector>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Serialization.h"
+#include "engine/physics/Collider.h"
 
 namespace Engine {
 
@@ -44,12 +47,16 @@ public:
         f.Add("AngularVelocity", &RigidBody::AngularVelocity);
     }
 
-    /// Pushes the body through its centre of mass; wakes it.
+    /// Pushes the body through its centre of mass; wakes it. A kinematic body
+    /// ignores it, as in the common engines: nothing is kept for later.
     void AddForce(const Vec3& force, ForceMode mode = ForceMode::Force);
-    /// Turns the body about a world axis (torque in newton-metres for Force); wakes it.
+    /// Turns the body about a world axis (torque in newton-metres for Force); wakes
+    /// it. A kinematic body ignores it.
     void AddTorque(const Vec3& torque, ForceMode mode = ForceMode::Force);
 
-    /// A sleeping body has come to rest and is not simulated until something wakes it.
+    /// A sleeping body has come to rest and is not simulated until something wakes
+    /// it: a force, a velocity, being moved, or a collider it rests on moving,
+    /// changing or going away.
     bool IsSleeping() const { return _sleeping; }
     void WakeUp();
     void Sleep();
@@ -67,8 +74,17 @@ private:
     Vec3 _force{0};   ///< newtons accumulated for the next step
     Vec3 _torque{0};  ///< newton-metres accumulated for the next step
     Vec3 _angularImpulse{0};  ///< newton-metre-seconds waiting for the next step
+    /// A collider the body rested on when it fell asleep, as it was then.
+    struct Support {
+        Handle<const Collider> Ref;
+        Mat4 World{1.0f};
+        ShapeState Shape;
+    };
+
     bool _sleeping = false;
     float _slowFor = 0;  ///< seconds spent under the sleep speed
+    std::vector<Support> _restingOn;  ///< while asleep: what it lies on
+    Mat4 _sleepPose{1.0f};            ///< while asleep: its own pose when it fell asleep
     bool _wasKinematic = true;
 };
 

@@ -27,6 +27,7 @@ public:
     void ContactFeaturesAt(const Mat4& toWorld, std::vector<Vec4>& out) const override;
     Vec3 LocalCenter() const override { return Center; }
     Vec3 LocalHalfSize() const override { return Vec3(std::abs(Radius)); }
+    ShapeState Shape() const override { return {Vec4(Center, Radius)}; }
 };
 
 }  // namespace Engine

@@ -14,6 +14,7 @@
 #include "engine/physics/AabbTree.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Gjk.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsSystem.h"
@@ -183,6 +184,64 @@ TEST(PhysicsShapes, OverlapOfShapePairsFollowsTheirExactVolumes) {
         scene.DestroyImmediate(a);
         scene.DestroyImmediate(b);
     }
+}
+
+// How far apart two oriented boxes are along the best of the fifteen separating
+// axes; negative when they overlap.
+float SeparatingGap(const ConvexPiece& a, const ConvexPiece& b) {
+    std::vector<Vec3> axes;
+    for (int i = 0; i < 3; ++i) {
+        axes.push_back(glm::normalize(a.HalfAxes[i]));
+        axes.push_back(glm::normalize(b.HalfAxes[i]));
+    }
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            Vec3 c = glm::cross(a.HalfAxes[i], b.HalfAxes[j]);
+            if (glm::length(c) > 1e-5f) axes.push_back(glm::normalize(c));
+        }
+    float gap = -1e9f;
+    for (const Vec3& axis : axes) {
+        float ra = 0, rb = 0;
+        for (int i = 0; i < 3; ++i) {
+            ra += std::abs(glm::dot(a.HalfAxes[i], axis));
+            rb += std::abs(glm::dot(b.HalfAxes[i], axis));
+        }
+        gap = std::max(gap, std::abs(glm::dot(b.Center - a.Center, axis)) - ra - rb);
+    }
+    return gap;
+}
+
+TEST(PhysicsShapes, BoxOverlapAgreesWithSeparatingAxes) {
+    // A pair 0.07 apart on which the simplex search once went round in circles
+    // until it gave up and called them touching.
+    ConvexPiece a = ConvexPiece::Box({1.96696782f, 0.286101818f, -1.14756179f}, {0.173188508f, -0.488014936f, -0.368548989f},
+                                     {-0.701297224f, 0.0361331441f, -0.377399564f}, {0.362761736f, 0.594808698f, -0.61714828f});
+    ConvexPiece b = ConvexPiece::Box({-0.785201192f, 1.37268233f, -0.00535690784f}, {0.360248417f, -0.957765996f, -1.02102828f},
+                                     {1.24459541f, 0.0890896246f, 0.355559796f}, {-0.179531991f, -1.00624847f, 0.880557716f});
+    EXPECT_NEAR(SeparatingGap(a, b), 0.0695f, 1e-3f);
+    EXPECT_FALSE(Gjk::Intersect(a, b));
+    EXPECT_FALSE(Gjk::Intersect(b, a));
+    b.Center += glm::normalize(a.Center - b.Center) * 0.2f;
+    EXPECT_LT(SeparatingGap(a, b), 0);
+    EXPECT_TRUE(Gjk::Intersect(a, b));
+
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> unit(-1, 1), half(0.1f, 1.5f);
+    auto randomBox = [&] {
+        glm::mat3 m = glm::mat3_cast(glm::normalize(Quat(unit(random), unit(random), unit(random), unit(random))));
+        Vec3 h(half(random), half(random), half(random));
+        return ConvexPiece::Box(Vec3(unit(random), unit(random), unit(random)) * 2.0f, m[0] * h.x, m[1] * h.y, m[2] * h.z);
+    };
+    int disagreements = 0, decided = 0;
+    for (int i = 0; i < 20000; ++i) {
+        ConvexPiece p = randomBox(), q = randomBox();
+        float gap = SeparatingGap(p, q);
+        if (std::abs(gap) < 1e-4f) continue;  // touching within rounding may go either way
+        ++decided;
+        if (Gjk::Intersect(p, q) != (gap < 0)) ++disagreements;
+    }
+    EXPECT_GT(decided, 19000);
+    EXPECT_EQ(disagreements, 0);
 }
 
 TEST(PhysicsShapes, TreeQueriesAndRaysFindWhatTestingEveryBoxFinds) {
@@ -648,6 +707,187 @@ TEST_F(PhysicsTest, OverlapSphereFindsVolumesItTouchesOnMaskedLayers) {
     // Objects moved since the last step are found where they are now.
     a.GetTransform().SetPosition({0, 5, 0});
     EXPECT_EQ(names(Physics::OverlapSphere({0, 5, 0}, 0.5f)), (Lines{"A"}));
+}
+
+// ---- what the step keeps between steps ------------------------------------------------
+
+TEST_F(PhysicsTest, EveryWayOfFindingPairsReportsTheSameContacts) {
+    // Runners of several shapes and speeds cross a field of triggers, some of which
+    // are moved by gameplay on the way (far enough to leave their place in the tree).
+    using Search = PhysicsSystem::PairSearch;
+    auto run = [](Search search) {
+        WorldOptions options;
+        options.FixedDeltaTime = c_step;
+        World w(options);
+        Scene& s = w.GetScene();
+        Lines seen;
+        std::mt19937 random(5);
+        std::uniform_real_distribution<float> at(-8, 8), size(0.2f, 2);
+        std::vector<GameObject*> gates;
+        for (int i = 0; i < 120; ++i) {
+            GameObject& g = s.CreateObject("G" + std::to_string(i));
+            g.GetTransform().SetPosition({at(random), 0, at(random) * 4});
+            auto& b = g.AddComponent<BoxCollider>();
+            b.Size = {size(random), size(random), size(random)};
+            b.IsTrigger = true;
+            auto& l = g.AddComponent<ContactLog>();
+            l.Label = g.Name;
+            l.Lines = &seen;
+            gates.push_back(&g);
+        }
+        for (int i = 0; i < 4; ++i) {
+            GameObject& r = s.CreateObject("R" + std::to_string(i));
+            r.GetTransform().SetPosition({-6.0f + 4.0f * static_cast<float>(i), 0, -40});
+            if (i % 2) r.AddComponent<SphereCollider>().Radius = 0.3f;
+            else r.AddComponent<BoxCollider>();
+            r.AddComponent<RigidBody>().IsKinematic = true;
+            r.AddComponent<Mover>().Velocity = {0.5f * static_cast<float>(i), 0, 10.0f + 15.0f * static_cast<float>(i)};
+        }
+        w.Get<PhysicsSystem>().Pairs = search;
+        for (int frame = 0; frame < 150; ++frame) {
+            if (frame % 10 == 0) {
+                GameObject& g = *gates[static_cast<size_t>(frame / 10)];
+                g.GetTransform().SetPosition({0, 0, static_cast<float>(frame) * 0.3f - 20});
+                g.GetComponent<BoxCollider>()->Size = {6, 2, 0.3f};  // a wide gate across every lane
+            }
+            w.Run(1, c_step);
+        }
+        return seen;
+    };
+    Lines broad = run(Search::BroadPhase);
+    EXPECT_GT(broad.size(), 40u);
+    EXPECT_EQ(broad, run(Search::EveryPair));
+    EXPECT_EQ(broad, run(Search::MovingAgainstAll));
+}
+
+TEST_F(PhysicsTest, ShapesEditedInPlaceAreSeenWithoutTheObjectMoving) {
+    GameObject& wall = Object("Wall", {0, 0, 5});
+    auto& box = Box(wall, {1, 1, 1});
+    GameObject& track = Object("Track", {0, -1, 0});
+    auto& mesh = track.AddComponent<MeshCollider>();
+    mesh.SetMesh(Quad());
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast({3, 0, 0}, {0, 0, 1}, hit));
+    box.Size = {8, 1, 1};  // wider, in place
+    ASSERT_TRUE(Physics::Raycast({3, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.Distance, 4.5f, 1e-4f);
+    box.Center = {0, 0, 1};
+    ASSERT_TRUE(Physics::Raycast({3, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.Distance, 5.5f, 1e-4f);
+
+    // The quad spans x, y in 0..1 at z = 0, one unit down.
+    ASSERT_TRUE(Physics::Raycast({0.5f, -0.8f, -2}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.Collider, &mesh);
+    mesh.SetMesh(nullptr);  // a gem whose last hull was taken away
+    EXPECT_FALSE(Physics::Raycast({0.5f, -0.8f, -2}, {0, 0, 1}, hit));
+    EXPECT_TRUE(Physics::OverlapSphere({0.5f, -0.8f, 0}, 0.2f).empty());
+    Frames(2);
+    // The same mesh object edited in place and set again.
+    auto edited = Quad();
+    mesh.SetMesh(edited);
+    EXPECT_TRUE(Physics::Raycast({0.5f, -0.8f, -2}, {0, 0, 1}, hit));
+    for (Vec3& p : edited->Positions) p += Vec3(10, 0, 0);
+    mesh.SetMesh(edited);
+    EXPECT_FALSE(Physics::Raycast({0.5f, -0.8f, -2}, {0, 0, 1}, hit));
+    ASSERT_TRUE(Physics::Raycast({10.5f, -0.8f, -2}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.Collider, &mesh);
+}
+
+TEST_F(PhysicsTest, ARayStartingInsideAVolumePassesThroughIt) {
+    // As a laser standing inside its gate's trigger must still find the floor.
+    GameObject& floor = Object("Floor", {0, -5, 0});
+    Box(floor, {20, 1, 20});
+    auto octahedron = Octahedron(1);
+    struct Case {
+        const char* Name;
+        std::function<void(GameObject&)> Make;
+    };
+    const std::vector<Case> cases = {
+        {"trigger box", [&](GameObject& o) { Box(o, Vec3(2), true); }},
+        {"solid box", [&](GameObject& o) { Box(o, Vec3(2)); }},
+        {"sphere", [&](GameObject& o) { o.AddComponent<SphereCollider>().Radius = 1; }},
+        {"capsule", [&](GameObject& o) { o.AddComponent<CapsuleCollider>(); }},
+        {"convex mesh", [&](GameObject& o) {
+             auto& m = o.AddComponent<MeshCollider>();
+             m.SetMesh(octahedron);
+             m.Convex = true;
+         }},
+    };
+    for (const Case& c : cases) {
+        GameObject& volume = Object("Volume");
+        c.Make(volume);
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast({0, 0.2f, 0}, {0, -1, 0}, hit)) << c.Name;
+        EXPECT_EQ(hit.Collider->Owner().Name, "Floor") << c.Name;
+        EXPECT_NEAR(hit.Distance, 4.7f, 1e-4f) << c.Name;
+        // From outside, the same volume stops the ray.
+        ASSERT_TRUE(Physics::Raycast({0, 3, 0}, {0, -1, 0}, hit)) << c.Name;
+        EXPECT_EQ(hit.Collider->Owner().Name, "Volume") << c.Name;
+        scene.DestroyImmediate(volume);
+    }
+    // A concave mesh is a surface, not a volume: from inside, its far side is hit.
+    GameObject& shell = Object("Shell");
+    shell.AddComponent<MeshCollider>().SetMesh(octahedron);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0.2f, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.Collider->Owner().Name, "Shell");
+    EXPECT_NEAR(hit.Distance, 1.2f, 1e-4f);
+}
+
+TEST_F(PhysicsTest, ASleepingPieceWakesWhenWhatItRestsOnChanges) {
+    struct Case {
+        const char* Name;
+        std::function<void(GameObject& platform, GameObject& piece)> Change;
+        bool Falls;
+    };
+    const std::vector<Case> cases = {
+        {"nothing changes", [](GameObject&, GameObject&) {}, false},
+        {"platform slides away", [](GameObject& p, GameObject&) { p.GetTransform().Translate({5, 0, 0}); }, true},
+        {"platform destroyed", [](GameObject& p, GameObject&) { p.GetScene()->DestroyImmediate(p); }, true},
+        {"platform switched off", [](GameObject& p, GameObject&) { p.SetActive(false); }, true},
+        {"platform shrunk", [](GameObject& p, GameObject&) { p.GetComponent<BoxCollider>()->Size = {0.1f, 1, 0.1f}; }, true},
+        {"piece lifted by gameplay", [](GameObject&, GameObject& piece) { piece.GetTransform().Translate({0, 2, 0}); }, true},
+    };
+    for (const Case& c : cases) {
+        // A kinematic platform, as the gem or a press's head can be.
+        GameObject& platform = Object("Platform", {0, -0.5f, 0});
+        Box(platform, {2, 1, 2});
+        platform.AddComponent<RigidBody>().IsKinematic = true;
+        GameObject& piece = Object("Piece", {0, 0.5f, 0});
+        Box(piece, Vec3(0.5f));
+        auto& body = piece.AddComponent<RigidBody>();
+        for (int i = 0; i < 90 && !body.IsSleeping(); ++i) Frames(1);
+        ASSERT_TRUE(body.IsSleeping()) << c.Name;
+        float restY = piece.GetTransform().Position().y;
+        c.Change(platform, piece);
+        float startY = piece.GetTransform().Position().y;
+        Frames(15);
+        if (c.Falls) {
+            EXPECT_LT(piece.GetTransform().Position().y, startY - 0.5f) << c.Name;
+        } else {
+            EXPECT_TRUE(body.IsSleeping()) << c.Name;
+            EXPECT_EQ(piece.GetTransform().Position().y, restY) << c.Name;
+        }
+        if (scene.Find("Platform")) scene.DestroyImmediate(platform);
+        scene.DestroyImmediate(piece);
+    }
+}
+
+TEST_F(PhysicsTest, AKinematicBodyKeepsNoForceForLater) {
+    GameObject& o = Object("Piece", {0, 10, 0});
+    Box(o, Vec3(1));
+    auto& body = o.AddComponent<RigidBody>();
+    body.IsKinematic = true;
+    body.UseGravity = false;
+    body.AddForce({300, 0, 0});
+    body.AddForce({0, 0, 5}, ForceMode::Impulse);
+    body.AddTorque({0, 40, 0});
+    Frames(3);
+    body.IsKinematic = false;  // as the press breaks a piece loose
+    Frames(3);
+    EXPECT_EQ(body.Velocity, Vec3(0));
+    EXPECT_EQ(body.AngularVelocity, Vec3(0));
+    EXPECT_EQ(o.GetTransform().Position(), Vec3(0, 10, 0));
 }
 
 }  // namespace
