@@ -1,0 +1,266 @@
+// What the two search structures of physics buy, each against doing the same
+// exact tests without them, in the same run:
+// - trigger contacts of one runner passing 1,000 gate-sized trigger volumes: a
+//   fixed step with the tree of static colliders, against the same step testing
+//   the runner against every collider;
+// - a ray cast on a 10,000-triangle track mesh: the mesh's triangle tree, against
+//   testing every triangle with the same ray-triangle test.
+// BM_*Speedup times the ways alternately in one loop and reports the ratios as
+// "speedup" counters.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/core/Scene.h"
+#include "engine/frame/World.h"
+#include "engine/mesh/Mesh.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/RigidBody.h"
+
+namespace {
+
+using Engine::Vec3;
+using Clock = std::chrono::steady_clock;
+
+// ---- triggers ---------------------------------------------------------------------------
+
+constexpr int c_triggers = 1000;
+constexpr float c_gateSpacing = 5;    ///< units between gates along the track
+constexpr float c_runnerStep = 0.4f;  ///< units the runner moves per fixed step
+constexpr float c_fixedStep = 1.0f / 60.0f;
+
+class EnterCounter : public Engine::Component {
+public:
+    long* Count = nullptr;
+    void OnTriggerEnter(Engine::Collider&) override { ++*Count; }
+};
+
+/// A level with gates left, centre and right along a straight track, under one
+/// level object as in the game, and a kinematic runner driving back and forth.
+class GateTrack {
+public:
+    GateTrack() {
+        Engine::Scene& scene = _world.GetScene();
+        Engine::GameObject& level = scene.CreateObject("Level");
+        Engine::GameObject& track = scene.CreateObject("Track", &level);
+        for (int i = 0; i < c_triggers; ++i) {
+            Engine::GameObject& gate = scene.CreateObject("Gate" + std::to_string(i), &track);
+            gate.GetTransform().SetPosition({static_cast<float>(i % 3 - 1) * 2.5f, 0.5f, c_gateSpacing * static_cast<float>(i)});
+            auto& box = gate.AddComponent<Engine::BoxCollider>();
+            box.Size = {2, 2, 0.5f};
+            box.IsTrigger = true;
+            gate.AddComponent<EnterCounter>().Count = &Enters;
+        }
+        _runner = &scene.CreateObject("Runner", &level);
+        _runner->GetTransform().SetPosition({0, 0.5f, -1});
+        _runner->AddComponent<Engine::BoxCollider>();
+        _runner->AddComponent<Engine::RigidBody>().IsKinematic = true;
+        _runner->AddComponent<EnterCounter>().Count = &Enters;
+        _system = &_world.Get<Engine::PhysicsSystem>();
+        _system->Step(c_fixedStep);
+    }
+
+    /// One fixed step after the runner moved on; returns how long the contact
+    /// search and report of that step took.
+    Clock::duration Step(Engine::PhysicsSystem::PairSearch search) {
+        Vec3 p = _runner->GetTransform().Position();
+        if (p.z > c_gateSpacing * c_triggers || p.z < -1) _direction = -_direction;
+        _runner->GetTransform().SetPosition(p + Vec3(0, 0, c_runnerStep * _direction));
+        _system->Pairs = search;
+        _system->Simulate(c_fixedStep);
+        auto t0 = Clock::now();
+        _system->ReportTriggers();
+        return Clock::now() - t0;
+    }
+
+    long Enters = 0;
+
+private:
+    Engine::World _world;
+    Engine::GameObject* _runner = nullptr;
+    Engine::PhysicsSystem* _system = nullptr;
+    float _direction = 1;
+};
+
+using Search = Engine::PhysicsSystem::PairSearch;
+
+void TriggerSteps(benchmark::State& state, Search search) {
+    GateTrack track;
+    long steps = 0;
+    for (auto _ : state) {
+        track.Step(search);
+        ++steps;
+    }
+    state.counters["enters_per_100_steps"] = 100.0 * static_cast<double>(track.Enters) / static_cast<double>(steps);
+}
+
+/// Every pair of the 1,001 colliders, as a physics without any broad phase would.
+void BM_TriggersEveryPair(benchmark::State& state) { TriggerSteps(state, Search::EveryPair); }
+/// The stricter baseline: only the runner's collider against each other collider.
+void BM_TriggersRunnerAgainstAll(benchmark::State& state) { TriggerSteps(state, Search::MovingAgainstAll); }
+void BM_TriggersBroadPhase(benchmark::State& state) { TriggerSteps(state, Search::BroadPhase); }
+
+void BM_TriggersSpeedup(benchmark::State& state) {
+    // A track for each way, so each keeps its own runner and contact history.
+    // Whole steps are timed, and within them the contact search alone (the step
+    // also brings every collider up to date, which no search can avoid).
+    const Search ways[3] = {Search::EveryPair, Search::MovingAgainstAll, Search::BroadPhase};
+    GateTrack tracks[3];
+    Clock::duration step[3]{}, search[3]{};
+    constexpr int c_stepsPerSide = 50;
+    for (auto _ : state)
+        for (int w = 0; w < 3; ++w) {
+            auto t0 = Clock::now();
+            for (int i = 0; i < c_stepsPerSide; ++i) search[w] += tracks[w].Step(ways[w]);
+            step[w] += Clock::now() - t0;
+        }
+    if (tracks[0].Enters != tracks[2].Enters || tracks[1].Enters != tracks[2].Enters)
+        state.SkipWithError("the ways found different contacts");
+    const double steps = static_cast<double>(state.iterations()) * c_stepsPerSide;
+    auto us = [&](Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count() / steps; };
+    state.counters["step_every_pair_us"] = us(step[0]);
+    state.counters["step_runner_vs_all_us"] = us(step[1]);
+    state.counters["step_broad_phase_us"] = us(step[2]);
+    state.counters["search_every_pair_us"] = us(search[0]);
+    state.counters["search_runner_vs_all_us"] = us(search[1]);
+    state.counters["search_broad_phase_us"] = us(search[2]);
+    state.counters["speedup_step_vs_every_pair"] = us(step[0]) / us(step[2]);
+    state.counters["speedup_step_vs_runner_vs_all"] = us(step[1]) / us(step[2]);
+    state.counters["speedup_search_vs_every_pair"] = us(search[0]) / us(search[2]);
+    state.counters["speedup_search_vs_runner_vs_all"] = us(search[1]) / us(search[2]);
+    state.counters["enters"] = static_cast<double>(tracks[2].Enters);
+}
+
+// ---- ray casts on a mesh ---------------------------------------------------------------
+
+constexpr int c_gridX = 50, c_gridZ = 100;  ///< 50 x 100 quads: 10,000 triangles
+constexpr int c_rays = 256;
+
+/// A rolling stretch of track, one unit per quad.
+std::shared_ptr<Engine::Mesh> Terrain() {
+    auto mesh = std::make_shared<Engine::Mesh>();
+    mesh->Name = "terrain";
+    for (int z = 0; z <= c_gridZ; ++z)
+        for (int x = 0; x <= c_gridX; ++x) {
+            const auto fx = static_cast<float>(x), fz = static_cast<float>(z);
+            mesh->Positions.emplace_back(fx, 1.5f * std::sin(fx * 0.3f) * std::cos(fz * 0.2f), fz);
+            mesh->Uv2.emplace_back(fx / c_gridX, fz / c_gridZ);
+        }
+    std::vector<uint32_t> indices;
+    auto at = [](int x, int z) { return static_cast<uint32_t>(z * (c_gridX + 1) + x); };
+    for (int z = 0; z < c_gridZ; ++z)
+        for (int x = 0; x < c_gridX; ++x)
+            indices.insert(indices.end(), {at(x, z), at(x, z + 1), at(x + 1, z), at(x + 1, z), at(x, z + 1), at(x + 1, z + 1)});
+    mesh->SubMeshes = {indices};
+    return mesh;
+}
+
+struct Ray {
+    Vec3 Origin, Direction;
+};
+
+/// Rays from above at slants, as a laser or a painter aims at the track; some leave it.
+std::vector<Ray> Rays() {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> x(-5, c_gridX + 5), z(-5, c_gridZ + 5), lean(-0.6f, 0.6f);
+    std::vector<Ray> rays;
+    for (int i = 0; i < c_rays; ++i)
+        rays.push_back({{x(random), 8, z(random)}, glm::normalize(Vec3(lean(random), -1, lean(random)))});
+    return rays;
+}
+
+class TerrainCollider {
+public:
+    TerrainCollider() {
+        Engine::GameObject& o = _world.GetScene().CreateObject("Track");
+        o.GetTransform().SetEulerAngles({0, 30, 0});
+        Collider = &o.AddComponent<Engine::MeshCollider>();
+        Collider->SetMesh(Terrain());
+        ToWorld = o.GetTransform().LocalToWorld();
+        Engine::RaycastHit warm;
+        Collider->RaycastAt(ToWorld, {0, 10, 0}, {0, -1, 0}, 100, warm);  // builds the tree outside the timing
+    }
+    /// Casts every ray; returns how many hit.
+    int CastAll(const std::vector<Ray>& rays, bool tree) const {
+        int hits = 0;
+        for (const Ray& r : rays) {
+            Engine::RaycastHit hit;
+            bool found = tree ? Collider->RaycastAt(ToWorld, r.Origin, r.Direction, 100, hit)
+                              : Collider->RaycastEveryTriangle(ToWorld, r.Origin, r.Direction, 100, hit);
+            hits += found ? 1 : 0;
+            benchmark::DoNotOptimize(hit);
+        }
+        return hits;
+    }
+    /// Whether both ways report the same triangle for every ray.
+    bool Agree(const std::vector<Ray>& rays) const {
+        for (const Ray& r : rays) {
+            Engine::RaycastHit a, b;
+            bool ha = Collider->RaycastAt(ToWorld, r.Origin, r.Direction, 100, a);
+            bool hb = Collider->RaycastEveryTriangle(ToWorld, r.Origin, r.Direction, 100, b);
+            if (ha != hb || (ha && std::abs(a.Distance - b.Distance) > 1e-4f)) return false;
+        }
+        return true;
+    }
+
+    Engine::MeshCollider* Collider = nullptr;
+    Engine::Mat4 ToWorld{1.0f};
+
+private:
+    Engine::World _world;
+};
+
+void MeshRays(benchmark::State& state, bool tree) {
+    TerrainCollider terrain;
+    const auto rays = Rays();
+    int hits = 0;
+    for (auto _ : state) hits = terrain.CastAll(rays, tree);
+    state.SetItemsProcessed(state.iterations() * c_rays);
+    state.counters["hit_share"] = static_cast<double>(hits) / c_rays;
+}
+
+void BM_MeshRayEveryTriangle(benchmark::State& state) { MeshRays(state, false); }
+void BM_MeshRayTree(benchmark::State& state) { MeshRays(state, true); }
+
+void BM_MeshRaySpeedup(benchmark::State& state) {
+    TerrainCollider terrain;
+    const auto rays = Rays();
+    if (!terrain.Agree(rays)) {
+        state.SkipWithError("the tree and the plain search disagree");
+        return;
+    }
+    Clock::duration baseline{}, ours{};
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        benchmark::DoNotOptimize(terrain.CastAll(rays, false));
+        auto t1 = Clock::now();
+        benchmark::DoNotOptimize(terrain.CastAll(rays, true));
+        auto t2 = Clock::now();
+        baseline += t1 - t0;
+        ours += t2 - t1;
+    }
+    const double casts = static_cast<double>(state.iterations()) * c_rays;
+    const double baseUs = std::chrono::duration<double, std::micro>(baseline).count() / casts;
+    const double oursUs = std::chrono::duration<double, std::micro>(ours).count() / casts;
+    state.counters["every_triangle_us"] = baseUs;
+    state.counters["tree_us"] = oursUs;
+    state.counters["speedup"] = baseUs / oursUs;
+}
+
+BENCHMARK(BM_TriggersEveryPair);
+BENCHMARK(BM_TriggersRunnerAgainstAll);
+BENCHMARK(BM_TriggersBroadPhase);
+BENCHMARK(BM_TriggersSpeedup);
+BENCHMARK(BM_MeshRayEveryTriangle);
+BENCHMARK(BM_MeshRayTree);
+BENCHMARK(BM_MeshRaySpeedup);
+
+}  // namespace
