@@ -302,7 +302,8 @@ TEST_F(PaintTest, TheHoldEndsOnTimeWhenTheGateOrTheLevelGoesAway) {
 }
 
 TEST_F(PaintTest, MissingPartsAreReportedAndTheGateWorksWithWhatItHas) {
-    const std::string placed = "Paint: the paint gate is not placed on the track, so it cannot hold the gem in its lane";
+    const std::string placed =
+        "Paint: the paint gate is not placed on the track, so it cannot hold the gem in its lane";
     const std::string noColour = "Paint: the paint gate's palette has no RED colour for its spray";
     {
         SCOPED_TRACE("no positioner: slowed but not pinned, and no other gate's lock is ended");
@@ -481,7 +482,6 @@ TEST_F(AccessoryTest, AGemRunningThroughTheTriggerFitsOneAccessoryOnce) {
     Level(AccessoryType::RING);
     Engine::Handle<Engine::GameObject> gateObject = &Gate("RING", "BRACELET").Owner();
     follower->MotionOffset = {-1.2f, 0};
-    body->GetTransform().SetPosition({-1.2f, 0, 0});
     for (int i = 0; i < 60; ++i) {  // 0.4 units a frame, through the gate at z = 10 and out again
         body->GetTransform().SetPosition({-1.2f, 0, 0.4f * static_cast<float>(i)});
         Frames(1);
@@ -540,8 +540,9 @@ TEST_F(AccessoryTest, MissingPartsAreReportedAndTheRestOfTheLookIsSetUp) {
         scene.DestroyImmediate(*follower);
         auto& gate = Gate("RING", "BRACELET");
         Enter(gate);
-        EXPECT_TRUE(log.Contains(Engine::LogLevel::Error,
-                                 "AccessoryGate: the gem has no spline follower, so the accessory gate cannot tell its side"));
+        EXPECT_TRUE(log.Contains(
+            Engine::LogLevel::Error,
+            "AccessoryGate: the gem has no spline follower, so the accessory gate cannot tell its side"));
         Frames(30);
         EXPECT_TRUE(records.empty());
         EXPECT_EQ(Engine::Haptics::Count(HapticStrength::Soft), 0);

@@ -95,7 +95,8 @@ void AccessoryUpgrade::OnUpgrade(DiamondPlayer& player) {
     const auto* follower = player.GetComponent<Engine::SplineFollower>();
     if (!follower) {
         // Without the gem's place on the track there is no side to choose; leave the run alone.
-        Engine::Log::Error(Owner().Path() + ": the gem has no spline follower, so the accessory gate cannot tell its side");
+        Engine::Log::Error(Owner().Path() +
+                           ": the gem has no spline follower, so the accessory gate cannot tell its side");
         return;
     }
     Engine::Haptics::Play(Engine::HapticStrength::Soft);

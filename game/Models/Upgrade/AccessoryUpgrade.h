@@ -28,7 +28,7 @@ public:
     Engine::Handle<Engine::Renderer> RightSprite;  ///< the picture of the right accessory
     Engine::Handle<Engine::Renderer> LeftGrad;     ///< gradient mesh of the left half: correct or wrong material
     Engine::Handle<Engine::Renderer> RightGrad;
-    Engine::Handle<Engine::Renderer> LeftMesh;     ///< mesh of the left half: its "_BaseColor" is the correct or wrong colour
+    Engine::Handle<Engine::Renderer> LeftMesh;     ///< mesh of the left half; its "_BaseColor" shows correct or wrong
     Engine::Handle<Engine::Renderer> RightMesh;
     Engine::Handle<Engine::Text3D> LeftText;       ///< caption of the left half
     Engine::Handle<Engine::Text3D> RightText;

@@ -50,7 +50,8 @@ void PaintUpgrade::Awake() {
     }
     _positioner = GetComponentInParent<Engine::SplinePositioner>();
     if (!_positioner)
-        Engine::Log::Error(Owner().Path() + ": the paint gate is not placed on the track, so it cannot hold the gem in its lane");
+        Engine::Log::Error(Owner().Path() +
+                           ": the paint gate is not placed on the track, so it cannot hold the gem in its lane");
     _player = GetScene()->FindObjectOfType<DiamondPlayer>(true);
 }
 
@@ -58,7 +59,8 @@ void PaintUpgrade::ColorParticles() {
     // A particle renderer is the renderer that draws a particle system's particles,
     // on the system's own object; only the booth's active parts count.
     for (auto* system : Owner().GetComponentsInChildren<Engine::ParticleSystem>())
-        if (auto* renderer = system->GetComponent<Engine::Renderer>()) renderer->GetMaterial().SetColor("_Color", _color);
+        if (auto* renderer = system->GetComponent<Engine::Renderer>())
+            renderer->GetMaterial().SetColor("_Color", _color);
 }
 
 void PaintUpgrade::Update() {
