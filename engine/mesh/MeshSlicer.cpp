@@ -1,0 +1,473 @@
+#include "engine/mesh/MeshSlicer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/mesh/MeshFilter.h"
+#include "engine/mesh/PolygonTriangulator.h"
+#include "engine/render/Renderer.h"
+
+namespace Engine::MeshSlicer {
+namespace {
+
+constexpr uint32_t c_none = std::numeric_limits<uint32_t>::max();
+
+uint64_t PairKey(uint32_t a, uint32_t b) { return (static_cast<uint64_t>(a) << 32) | b; }
+
+// A corner of a piece of a split triangle: a corner of the source (A == B) or the
+// point a share T of the way from source corner A to B. Corners on the plane
+// carry the id of their point of the cut's outline.
+struct Corner {
+    uint32_t A, B;
+    float T;
+    Vec3 Position;
+    uint32_t Cap;
+};
+
+// One hull's arrays as they fill, and where the source's vertices went in them.
+class HullBuilder {
+    const Mesh& _source;
+
+public:
+    HullBuilder(const Mesh& source, size_t subMeshes) : _source(source), Map(source.VertexCount(), c_none) {
+        Out = std::make_unique<Mesh>();
+        Out->Name = source.Name;
+        Out->SubMeshes.resize(subMeshes);
+        size_t n = source.VertexCount();
+        Out->Positions.reserve(n);
+        if (HasNormals()) Out->Normals.reserve(n);
+        if (HasUv()) Out->Uv.reserve(n);
+        if (HasUv2()) Out->Uv2.reserve(n);
+    }
+
+    bool HasNormals() const { return !_source.Normals.empty(); }
+    bool HasUv() const { return !_source.Uv.empty(); }
+    bool HasUv2() const { return !_source.Uv2.empty(); }
+
+    uint32_t Copy(uint32_t v) {
+        auto index = static_cast<uint32_t>(Out->Positions.size());
+        Out->Positions.push_back(_source.Positions[v]);
+        if (HasNormals()) Out->Normals.push_back(_source.Normals[v]);
+        if (HasUv()) Out->Uv.push_back(_source.Uv[v]);
+        if (HasUv2()) Out->Uv2.push_back(_source.Uv2[v]);
+        Map[v] = index;
+        return index;
+    }
+
+    uint32_t Vertex(uint32_t v) { return Map[v] != c_none ? Map[v] : Copy(v); }
+
+    // A new corner on the source edge a-b; the triangles on both sides of a smooth
+    // edge share it, those of a seam or a crease get one each.
+    uint32_t EdgePoint(uint32_t a, uint32_t b, float t, const Vec3& position) {
+        uint64_t key = a < b ? PairKey(a, b) : PairKey(b, a);
+        auto [it, added] = _edgePoints.try_emplace(key, 0);
+        if (!added) return it->second;
+        auto index = static_cast<uint32_t>(Out->Positions.size());
+        Out->Positions.push_back(position);
+        if (HasNormals()) {
+            Vec3 n = glm::mix(_source.Normals[a], _source.Normals[b], t);
+            float len = glm::length(n);
+            Out->Normals.push_back(len > 0 ? n / len : _source.Normals[a]);
+        }
+        if (HasUv()) Out->Uv.push_back(glm::mix(_source.Uv[a], _source.Uv[b], t));
+        if (HasUv2()) Out->Uv2.push_back(glm::mix(_source.Uv2[a], _source.Uv2[b], t));
+        it->second = index;
+        return index;
+    }
+
+    uint32_t CapVertex(const Vec3& position, const Vec3& normal, const Vec2& uv) {
+        auto index = static_cast<uint32_t>(Out->Positions.size());
+        Out->Positions.push_back(position);
+        if (HasNormals()) Out->Normals.push_back(normal);
+        if (HasUv()) Out->Uv.push_back(uv);
+        if (HasUv2()) Out->Uv2.push_back(uv);
+        return index;
+    }
+
+    uint32_t Index(const Corner& c) { return c.A == c.B ? Vertex(c.A) : EdgePoint(c.A, c.B, c.T, c.Position); }
+
+    void Add(size_t subMesh, const Corner& a, const Corner& b, const Corner& c) {
+        auto& list = Out->SubMeshes[subMesh];
+        list.insert(list.end(), {Index(a), Index(b), Index(c)});
+    }
+
+    std::unique_ptr<Mesh> Out;
+    std::vector<uint32_t> Map;  ///< source vertex -> hull vertex, or c_none
+
+private:
+    std::unordered_map<uint64_t, uint32_t> _edgePoints;
+};
+
+// Groups positions within `radius` of each other under one representative, so
+// that the copies of a seam vertex are judged and cut as one point. Only the few
+// vertices near the plane go through it.
+class Welder {
+public:
+    Welder(const std::vector<Vec3>& positions, double radius)
+        : _positions(positions), _radius(radius), _inverse(1.0 / radius), Rep(positions.size(), c_none) {}
+
+    uint32_t Weld(uint32_t v) {
+        if (Rep[v] != c_none) return Rep[v];
+        glm::dvec3 p(_positions[v]);
+        auto cx = static_cast<int64_t>(std::floor(p.x * _inverse));
+        auto cy = static_cast<int64_t>(std::floor(p.y * _inverse));
+        auto cz = static_cast<int64_t>(std::floor(p.z * _inverse));
+        for (int64_t dx = -1; dx <= 1; ++dx)
+            for (int64_t dy = -1; dy <= 1; ++dy)
+                for (int64_t dz = -1; dz <= 1; ++dz) {
+                    auto it = _cells.find(CellKey(cx + dx, cy + dy, cz + dz));
+                    for (uint32_t r = it == _cells.end() ? c_none : it->second; r != c_none; r = Next(r))
+                        if (glm::distance(glm::dvec3(_positions[r]), p) <= _radius) return Rep[v] = r;
+                }
+        auto [it, added] = _cells.try_emplace(CellKey(cx, cy, cz), c_none);
+        if (it->second != c_none) _next[v] = it->second;
+        it->second = v;
+        return Rep[v] = v;
+    }
+
+private:
+    static uint64_t CellKey(int64_t x, int64_t y, int64_t z) {
+        auto part = [](int64_t c) { return static_cast<uint64_t>(c + (int64_t{1} << 20)) & 0x1fffffu; };
+        return part(x) << 42 | part(y) << 21 | part(z);
+    }
+
+    uint32_t Next(uint32_t rep) const {
+        auto it = _next.find(rep);
+        return it == _next.end() ? c_none : it->second;
+    }
+
+    const std::vector<Vec3>& _positions;
+    double _radius, _inverse;
+    std::unordered_map<uint64_t, uint32_t> _cells;  ///< cell -> a representative in it
+    std::unordered_map<uint32_t, uint32_t> _next;   ///< representative -> the next one in its cell
+
+public:
+    std::vector<uint32_t> Rep;  ///< vertex -> representative vertex, or c_none when not welded
+};
+
+struct NearTriangle {
+    uint32_t SubMesh;
+    uint32_t First;  ///< offset of its first index in the sub-mesh
+};
+
+// The cut's outline: points on the plane keyed by what made them (a corner on
+// the plane, or the crossing of an edge), and the upper hull's open edges
+// between them. Points closer than the weld radius become one: after many cuts
+// the plane can cross a crowd of thin faces, whose crossings then round to
+// nearly the same place. The pieces between two such points have no area and
+// are left out, which keeps the hull closed since their neighbours now meet.
+class Outline {
+public:
+    explicit Outline(double radius) : _radius(radius), _inverse(1.0 / radius) {}
+
+    uint32_t Point(uint64_t key, const Vec3& position) {
+        auto [it, added] = _ids.try_emplace(key, 0);
+        if (!added) return it->second;
+        glm::dvec3 p(position);
+        glm::i64vec3 cell(glm::floor(p * _inverse));
+        for (int64_t dx = -1; dx <= 1; ++dx)
+            for (int64_t dy = -1; dy <= 1; ++dy)
+                for (int64_t dz = -1; dz <= 1; ++dz) {
+                    auto found = _cells.equal_range(CellKey(cell + glm::i64vec3(dx, dy, dz)));
+                    for (auto c = found.first; c != found.second; ++c)
+                        if (glm::distance(glm::dvec3(Points[c->second]), p) <= _radius) return it->second = c->second;
+                }
+        it->second = static_cast<uint32_t>(Points.size());
+        Points.push_back(position);
+        _cells.emplace(CellKey(cell), it->second);
+        return it->second;
+    }
+
+    std::vector<Vec3> Points;
+    std::vector<std::pair<uint32_t, uint32_t>> Edges;
+
+private:
+    static uint64_t CellKey(const glm::i64vec3& c) {
+        auto part = [](int64_t v) { return static_cast<uint64_t>(v + (int64_t{1} << 20)) & 0x1fffffu; };
+        return part(c.x) << 42 | part(c.y) << 21 | part(c.z);
+    }
+
+    double _radius, _inverse;
+    std::unordered_map<uint64_t, uint32_t> _ids;
+    std::unordered_multimap<uint64_t, uint32_t> _cells;
+};
+
+// The upper hull's open edges, after the edges it has twice over (a face lying in
+// the plane next to another) cancel out. They bound the cut counter-clockwise
+// seen from the normal's side.
+std::vector<std::pair<uint32_t, uint32_t>> OpenEdges(const std::vector<std::pair<uint32_t, uint32_t>>& edges) {
+    std::unordered_map<uint64_t, int> count;
+    for (auto& [a, b] : edges) ++count[PairKey(a, b)];
+    std::vector<std::pair<uint32_t, uint32_t>> open;
+    for (auto& [key, n] : count) {
+        auto a = static_cast<uint32_t>(key >> 32), b = static_cast<uint32_t>(key & 0xffffffffu);
+        auto back = count.find(PairKey(b, a));
+        for (int k = n - (back == count.end() ? 0 : back->second); k > 0; --k) open.emplace_back(a, b);
+    }
+    std::sort(open.begin(), open.end());
+    return open;
+}
+
+// Chains the open edges into closed loops. Where loops touch at a point (two
+// pieces of the section meeting at a corner) the walk takes the sharpest left
+// turn, which keeps each loop around one piece. A chain that does not close is
+// dropped.
+std::vector<std::vector<uint32_t>> Loops(const std::vector<std::pair<uint32_t, uint32_t>>& edges,
+                                         const std::vector<glm::dvec2>& points) {
+    std::vector<uint32_t> first(points.size() + 1, 0);
+    for (auto& e : edges) ++first[e.first + 1];
+    for (size_t i = 1; i < first.size(); ++i) first[i] += first[i - 1];
+    std::vector<char> used(edges.size(), 0);  // edges are sorted by start, so first[] indexes them
+
+    std::vector<std::vector<uint32_t>> loops;
+    for (size_t start = 0; start < edges.size(); ++start) {
+        if (used[start]) continue;
+        std::vector<uint32_t> loop;
+        size_t edge = start;
+        bool closed = false;
+        while (true) {
+            used[edge] = 1;
+            loop.push_back(edges[edge].first);
+            uint32_t at = edges[edge].second;
+            if (at == edges[start].first) {
+                closed = true;
+                break;
+            }
+            glm::dvec2 in = points[at] - points[edges[edge].first];
+            size_t best = edges.size();
+            double bestTurn = -std::numeric_limits<double>::infinity();
+            for (uint32_t k = first[at]; k < first[at + 1]; ++k) {
+                if (used[k]) continue;
+                glm::dvec2 out = points[edges[k].second] - points[at];
+                double turn = std::atan2(in.x * out.y - in.y * out.x, glm::dot(in, out));
+                if (turn > bestTurn) {
+                    bestTurn = turn;
+                    best = k;
+                }
+            }
+            if (best == edges.size()) break;
+            edge = best;
+        }
+        if (closed && loop.size() >= 3) loops.push_back(std::move(loop));
+    }
+    return loops;
+}
+
+}  // namespace
+
+std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3& normal, const TextureRegion& region,
+                                int capSubMesh) {
+    glm::dvec3 n(normal);
+    double length = glm::length(n);
+    if (!(length > 0) || !std::isfinite(length) || mesh.TriangleCount() == 0 || !mesh.IsValid()) return std::nullopt;
+    n /= length;
+    const glm::dvec3 origin(point);
+    const auto& positions = mesh.Positions;
+    const size_t vertexCount = positions.size();
+
+    // Signed distances, and the mesh's size to scale the tolerances by.
+    // Signed distances; the mesh's bounds for the plane tolerance, and its largest
+    // coordinate for the weld radius, since rounding grows with the coordinates.
+    std::vector<double> distance(vertexCount);
+    double lowest = std::numeric_limits<double>::infinity(), highest = -lowest;
+    Vec3 least(std::numeric_limits<float>::infinity()), most(-std::numeric_limits<float>::infinity());
+    for (size_t v = 0; v < vertexCount; ++v) {
+        const Vec3& p = positions[v];
+        double d = glm::dot(glm::dvec3(p) - origin, n);
+        distance[v] = d;
+        lowest = std::min(lowest, d);
+        highest = std::max(highest, d);
+        least = glm::min(least, p);
+        most = glm::max(most, p);
+    }
+    glm::dvec3 magnitude = glm::max(glm::abs(glm::dvec3(least)), glm::abs(glm::dvec3(most)));
+    const double weldRadius = c_weldShare * std::max({magnitude.x, magnitude.y, magnitude.z});
+    const double onPlane = std::max(c_planeShare * glm::length(glm::dvec3(most) - glm::dvec3(least)), 4 * weldRadius);
+    if (!(weldRadius > 0) || !std::isfinite(onPlane) || highest <= onPlane || lowest >= -onPlane) return std::nullopt;
+
+    // Corners clearly on one side are settled now. Those in the band around the
+    // plane (wide enough that all copies of one point fall in it together) are
+    // judged after welding, by their representative.
+    const double band = onPlane + 2 * weldRadius;
+    std::vector<int8_t> side(vertexCount);
+    for (size_t v = 0; v < vertexCount; ++v) side[v] = distance[v] > band ? 1 : (distance[v] < -band ? -1 : 0);
+
+    size_t capIndex = static_cast<size_t>(std::max(capSubMesh, 0));
+    size_t subMeshCount = std::max(mesh.SubMeshes.size(), capIndex + 1);
+    HullBuilder upper(mesh, subMeshCount), lower(mesh, subMeshCount);
+    for (uint32_t v = 0; v < vertexCount; ++v) {
+        if (side[v] > 0) upper.Copy(v);
+        else if (side[v] < 0) lower.Copy(v);
+    }
+
+    std::vector<NearTriangle> near;
+    for (size_t s = 0; s < mesh.SubMeshes.size(); ++s) {
+        const auto& list = mesh.SubMeshes[s];
+        auto& up = upper.Out->SubMeshes[s];
+        auto& down = lower.Out->SubMeshes[s];
+        up.reserve(list.size());
+        down.reserve(list.size());
+        const uint32_t* upMap = upper.Map.data();
+        const uint32_t* downMap = lower.Map.data();
+        for (size_t t = 0; t + 2 < list.size(); t += 3) {
+            uint32_t a = list[t], b = list[t + 1], c = list[t + 2];
+            int sum = side[a] + side[b] + side[c];
+            if (sum == 3) up.insert(up.end(), {upMap[a], upMap[b], upMap[c]});
+            else if (sum == -3) down.insert(down.end(), {downMap[a], downMap[b], downMap[c]});
+            else near.push_back({static_cast<uint32_t>(s), static_cast<uint32_t>(t)});
+        }
+    }
+
+    Welder welder(positions, weldRadius);
+    for (auto& tri : near)
+        for (int k = 0; k < 3; ++k) {
+            uint32_t v = mesh.SubMeshes[tri.SubMesh][tri.First + k];
+            if (welder.Rep[v] != c_none) continue;
+            double d = distance[welder.Weld(v)];
+            side[v] = d > onPlane ? 1 : (d < -onPlane ? -1 : 0);
+        }
+
+    Outline outline(weldRadius);
+    auto onPlaneCorner = [&](uint32_t v) {
+        uint32_t rep = welder.Rep[v];
+        return Corner{v, v, 0, positions[v], outline.Point(PairKey(rep, rep), positions[rep])};
+    };
+    auto plainCorner = [&](uint32_t v) {
+        return side[v] == 0 ? onPlaneCorner(v) : Corner{v, v, 0, positions[v], c_none};
+    };
+    // The point where the plane crosses edge a-b, worked out from the edge's
+    // representatives in a fixed order so that every triangle on the edge gets
+    // the very same position.
+    auto crossing = [&](uint32_t a, uint32_t b) {
+        uint32_t ra = welder.Rep[a], rb = welder.Rep[b];
+        uint32_t lo = std::min(ra, rb), hi = std::max(ra, rb);
+        double t = distance[lo] / (distance[lo] - distance[hi]);
+        glm::dvec3 p = glm::dvec3(positions[lo]) + (glm::dvec3(positions[hi]) - glm::dvec3(positions[lo])) * t;
+        float share = static_cast<float>(lo == ra ? t : 1 - t);
+        uint32_t cap = outline.Point(PairKey(lo, hi), Vec3(p));
+        return Corner{a, b, share, outline.Points[cap], cap};
+    };
+    auto addUpper = [&](size_t s, const Corner& a, const Corner& b, const Corner& c) {
+        upper.Add(s, a, b, c);
+        const Corner* corners[3] = {&a, &b, &c};
+        for (int k = 0; k < 3; ++k) {
+            uint32_t from = corners[k]->Cap, to = corners[(k + 1) % 3]->Cap;
+            if (from != c_none && to != c_none && from != to) outline.Edges.emplace_back(from, to);
+        }
+    };
+    auto add = [&](bool toUpper, size_t s, const Corner& a, const Corner& b, const Corner& c) {
+        auto same = [](const Corner& x, const Corner& y) { return x.Cap != c_none && x.Cap == y.Cap; };
+        if (same(a, b) || same(b, c) || same(c, a)) return;
+        if (toUpper) addUpper(s, a, b, c);
+        else lower.Add(s, a, b, c);
+    };
+
+    for (auto& tri : near) {
+        const uint32_t* idx = &mesh.SubMeshes[tri.SubMesh][tri.First];
+        uint32_t v[3] = {idx[0], idx[1], idx[2]};
+        uint32_t r0 = welder.Rep[v[0]], r1 = welder.Rep[v[1]], r2 = welder.Rep[v[2]];
+        // Narrower than the weld radius: its neighbours close over it.
+        if (r0 == r1 || r1 == r2 || r2 == r0) continue;
+        int c[3] = {side[v[0]], side[v[1]], side[v[2]]};
+        int above = (c[0] > 0) + (c[1] > 0) + (c[2] > 0);
+        int below = (c[0] < 0) + (c[1] < 0) + (c[2] < 0);
+        size_t s = tri.SubMesh;
+
+        if (above == 0 || below == 0) {
+            bool toUpper = above > 0;
+            if (above == 0 && below == 0) {
+                // Lying in the plane: it bounds the solid on the side its back faces.
+                glm::dvec3 p0(positions[v[0]]), p1(positions[v[1]]), p2(positions[v[2]]);
+                toUpper = glm::dot(glm::cross(p1 - p0, p2 - p0), n) < 0;
+            }
+            add(toUpper, s, plainCorner(v[0]), plainCorner(v[1]), plainCorner(v[2]));
+            continue;
+        }
+        if (above + below == 2) {
+            // One corner on the plane: two pieces, one each side.
+            int z = c[0] == 0 ? 0 : (c[1] == 0 ? 1 : 2);
+            uint32_t vz = v[z], va = v[(z + 1) % 3], vb = v[(z + 2) % 3];
+            Corner cz = onPlaneCorner(vz), ca = plainCorner(va), cb = plainCorner(vb), cp = crossing(va, vb);
+            add(side[va] > 0, s, cz, ca, cp);
+            add(side[vb] > 0, s, cz, cp, cb);
+            continue;
+        }
+        // One corner alone on its side: a triangle there, a quad on the other.
+        int lone = c[0] == c[1] ? 2 : (c[0] == c[2] ? 1 : 0);
+        uint32_t vl = v[lone], va = v[(lone + 1) % 3], vb = v[(lone + 2) % 3];
+        Corner cl = plainCorner(vl), ca = plainCorner(va), cb = plainCorner(vb);
+        Corner cp = crossing(vl, va), cq = crossing(vl, vb);
+        bool loneUpper = side[vl] > 0;
+        add(loneUpper, s, cl, cp, cq);
+        // The quad p, a, b, q is convex; split it along its shorter diagonal.
+        float pb = glm::distance(cp.Position, cb.Position), aq = glm::distance(ca.Position, cq.Position);
+        if (pb <= aq) {
+            add(!loneUpper, s, cp, ca, cb);
+            add(!loneUpper, s, cp, cb, cq);
+        } else {
+            add(!loneUpper, s, cp, ca, cq);
+            add(!loneUpper, s, cq, ca, cb);
+        }
+    }
+    if (upper.Out->TriangleCount() == 0 || lower.Out->TriangleCount() == 0) return std::nullopt;
+
+    // The cap: the outline laid into the plane (u, v, normal right-handed, so the
+    // upper hull's open edges run counter-clockwise around the section) and filled.
+    glm::dvec3 helper = std::abs(n.x) < 0.6 ? glm::dvec3(1, 0, 0) : glm::dvec3(0, 1, 0);
+    glm::dvec3 uAxis = glm::normalize(glm::cross(n, helper));
+    glm::dvec3 vAxis = glm::cross(n, uAxis);
+    std::vector<glm::dvec2> flat(outline.Points.size());
+    for (size_t i = 0; i < flat.size(); ++i) {
+        glm::dvec3 d = glm::dvec3(outline.Points[i]) - origin;
+        flat[i] = {glm::dot(d, uAxis), glm::dot(d, vAxis)};
+    }
+    std::vector<uint32_t> cap = PolygonTriangulator::Triangulate(flat, Loops(OpenEdges(outline.Edges), flat));
+
+    glm::dvec2 lo(std::numeric_limits<double>::infinity()), hi(-std::numeric_limits<double>::infinity());
+    for (uint32_t i : cap) {
+        lo = glm::min(lo, flat[i]);
+        hi = glm::max(hi, flat[i]);
+    }
+    double span = std::max(hi.x - lo.x, hi.y - lo.y);
+    std::vector<uint32_t> upperCap(outline.Points.size(), c_none), lowerCap(outline.Points.size(), c_none);
+    const Vec3 up(n);
+    auto capVertex = [&](uint32_t i, HullBuilder& hull, std::vector<uint32_t>& made, const Vec3& facing) {
+        if (made[i] == c_none) {
+            glm::dvec2 share = span > 0 ? (flat[i] - lo) / span : glm::dvec2(0);
+            made[i] = hull.CapVertex(outline.Points[i], facing, region.Start + region.Size * Vec2(share));
+        }
+        return made[i];
+    };
+    auto& upperList = upper.Out->SubMeshes[capIndex];
+    auto& lowerList = lower.Out->SubMeshes[capIndex];
+    for (size_t t = 0; t + 2 < cap.size(); t += 3) {
+        uint32_t a = cap[t], b = cap[t + 1], c = cap[t + 2];
+        lowerList.insert(lowerList.end(), {capVertex(a, lower, lowerCap, up), capVertex(b, lower, lowerCap, up),
+                                           capVertex(c, lower, lowerCap, up)});
+        upperList.insert(upperList.end(), {capVertex(a, upper, upperCap, -up), capVertex(c, upper, upperCap, -up),
+                                           capVertex(b, upper, upperCap, -up)});
+    }
+    return SlicedHull{std::move(upper.Out), std::move(lower.Out)};
+}
+
+std::optional<SlicedHull> SliceObject(const GameObject& object, const Vec3& worldPoint, const Vec3& worldNormal,
+                                      const Material* capMaterial) {
+    auto* filter = object.GetComponent<MeshFilter>();
+    auto* renderer = object.GetComponent<Renderer>();
+    if (!filter || !renderer) return std::nullopt;
+    std::shared_ptr<const Mesh> mesh = filter->SharedMesh();
+    if (!mesh) return std::nullopt;
+    // A plane n.(x - p) = 0 in world space is (M^T n).(x' - p') = 0 in local space.
+    const Mat4& toWorld = object.GetTransform().LocalToWorld();
+    Vec3 point = Vec3(glm::inverse(toWorld) * Vec4(worldPoint, 1));
+    Vec3 normal = glm::transpose(glm::mat3(toWorld)) * worldNormal;
+    int capSubMesh = 0;
+    if (capMaterial && capMaterial != renderer->DrawnMaterial()) capSubMesh = static_cast<int>(mesh->SubMeshes.size());
+    return Slice(*mesh, point, normal, TextureRegion{}, capSubMesh);
+}
+
+}  // namespace Engine::MeshSlicer

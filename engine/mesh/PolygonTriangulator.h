@@ -1,0 +1,22 @@
+#pragma once
+// Fills plane polygons with holes with triangles: the slicer's cut faces. Works
+// in double precision on points already laid into the plane.
+
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace Engine::PolygonTriangulator {
+
+/// Triangles covering the region that `loops` bound, as index triples into
+/// `points`, counter-clockwise. Each loop is a closed ring of point indices (the
+/// last point is not repeated): outer boundaries run counter-clockwise, holes
+/// clockwise; a hole goes to the smallest outer boundary around it, and outer
+/// boundaries may sit inside holes (islands). Only the loops' own points are used,
+/// so an edge of a loop is an edge of exactly one triangle and no triangle has
+/// zero area unless the loops leave no other choice. Loops of no area and holes
+/// outside every boundary are ignored.
+std::vector<uint32_t> Triangulate(const std::vector<glm::dvec2>& points, const std::vector<std::vector<uint32_t>>& loops);
+
+}  // namespace Engine::PolygonTriangulator

@@ -1,0 +1,344 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <iomanip>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/core/Scene.h"
+#include "engine/frame/World.h"
+#include "engine/mesh/MeshFilter.h"
+#include "engine/mesh/MeshOps.h"
+#include "engine/mesh/MeshSlicer.h"
+#include "engine/mesh/PolygonTriangulator.h"
+#include "engine/mesh/Shapes.h"
+#include "engine/render/Renderer.h"
+
+using namespace Engine;
+
+namespace {
+
+constexpr double c_pi = 3.14159265358979323846;
+
+double TriangleArea(const Mesh& mesh, const uint32_t* t) {
+    glm::dvec3 a(mesh.Positions[t[0]]), b(mesh.Positions[t[1]]), c(mesh.Positions[t[2]]);
+    return 0.5 * glm::length(glm::cross(b - a, c - a));
+}
+
+double SubMeshArea(const Mesh& mesh, size_t subMesh) {
+    double area = 0;
+    if (subMesh >= mesh.SubMeshes.size()) return 0;
+    auto& list = mesh.SubMeshes[subMesh];
+    for (size_t i = 0; i + 2 < list.size(); i += 3) area += TriangleArea(mesh, &list[i]);
+    return area;
+}
+
+double SmallestTriangle(const Mesh& mesh) {
+    double smallest = INFINITY;
+    for (auto& list : mesh.SubMeshes)
+        for (size_t i = 0; i + 2 < list.size(); i += 3) smallest = std::min(smallest, TriangleArea(mesh, &list[i]));
+    return smallest;
+}
+
+double Extent(const Mesh& mesh) {
+    auto [lo, hi] = mesh.Bounds();
+    return glm::length(hi - lo);
+}
+
+// A prism of height `height` along Y over an outline in x, z that is star-shaped
+// about `centre` (each face fanned from a centre vertex), flat-shaded, outward.
+std::unique_ptr<Mesh> Prism(const std::vector<Vec2>& outline, Vec2 centre, float height) {
+    auto mesh = std::make_unique<Mesh>();
+    auto& tris = mesh->SubMeshes.emplace_back();
+    auto add = [&](Vec3 p) {
+        mesh->Positions.push_back(p);
+        mesh->Uv.emplace_back(p.x, p.z + p.y);
+        mesh->Uv2.emplace_back(p.z, p.x - p.y);
+        return static_cast<uint32_t>(mesh->Positions.size() - 1);
+    };
+    size_t n = outline.size();
+    for (float y : {-height / 2, height / 2}) {
+        uint32_t c = add({centre.x, y, centre.y});
+        uint32_t first = static_cast<uint32_t>(mesh->Positions.size());
+        for (auto& p : outline) add({p.x, y, p.y});
+        for (size_t i = 0; i < n; ++i) {
+            uint32_t a = first + static_cast<uint32_t>(i), b = first + static_cast<uint32_t>((i + 1) % n);
+            if (y > 0) tris.insert(tris.end(), {c, b, a});
+            else tris.insert(tris.end(), {c, a, b});
+        }
+    }
+    for (size_t i = 0; i < n; ++i) {
+        Vec2 p = outline[i], q = outline[(i + 1) % n];
+        uint32_t a = add({p.x, -height / 2, p.y}), b = add({q.x, -height / 2, q.y});
+        uint32_t c = add({q.x, height / 2, q.y}), d = add({p.x, height / 2, p.y});
+        tris.insert(tris.end(), {a, c, b, a, d, c});
+    }
+    if (MeshOps::Volume(*mesh) < 0)
+        for (size_t i = 0; i < tris.size(); i += 3) std::swap(tris[i + 1], tris[i + 2]);
+    mesh->RecalculateNormals();
+    return mesh;
+}
+
+std::unique_ptr<Mesh> Star() {
+    std::vector<Vec2> outline;
+    for (int i = 0; i < 10; ++i) {
+        double a = 2 * c_pi * i / 10;
+        float r = i % 2 ? 0.22f : 0.5f;
+        outline.emplace_back(r * std::cos(a), r * std::sin(a));
+    }
+    return Prism(outline, {0, 0}, 0.4f);
+}
+
+// An L: [0,2] x [0,1] with [0,1] x [1,2] on top (in x, z), 1 high.
+std::unique_ptr<Mesh> LShape() { return Prism({{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}, {0.5f, 0.5f}, 1); }
+
+void FlipWinding(Mesh& mesh) {
+    for (auto& list : mesh.SubMeshes)
+        for (size_t i = 0; i + 2 < list.size(); i += 3) std::swap(list[i + 1], list[i + 2]);
+    for (auto& n : mesh.Normals) n = -n;
+}
+
+// A hollow ball (outer radius 1, cavity 0.7) with a solid ball of 0.4 loose in the
+// cavity: a cut through the middle leaves a ring with an island in its hole.
+std::unique_ptr<Mesh> BallInShell() {
+    auto mesh = Shapes::Sphere(1, 16, 24);
+    auto cavity = Shapes::Sphere(0.7f, 12, 20);
+    FlipWinding(*cavity);
+    MeshOps::Append(*mesh, *cavity);
+    MeshOps::Append(*mesh, *Shapes::Sphere(0.4f, 10, 16));
+    return mesh;
+}
+
+// Gives the copies of a seam vertex one position, so that the mesh is closed
+// without welding: after many cuts, pieces legitimately get finer than any weld
+// radius, and only an exact check stays meaningful.
+std::unique_ptr<Mesh> SnapSeams(std::unique_ptr<Mesh> mesh) {
+    float radius = 1e-6f * static_cast<float>(Extent(*mesh));
+    auto& p = mesh->Positions;
+    for (size_t i = 0; i < p.size(); ++i)
+        for (size_t j = 0; j < i; ++j)
+            if (glm::distance(p[i], p[j]) <= radius) {
+                p[i] = p[j];
+                break;
+            }
+    return mesh;
+}
+
+struct MeshCase {
+    std::string Name;
+    std::function<std::unique_ptr<Mesh>()> Make;
+};
+
+std::vector<MeshCase> PropertyMeshes() {
+    std::vector<MeshCase> cases;
+    for (auto& [cut, name] : EnumNames<GemCut>::Values)
+        cases.push_back({"gem " + std::string(name), [cut = cut] { return Shapes::Gem(cut); }});
+    cases.push_back({"torus", [] { return Shapes::Torus(1, 0.35f, 24, 12); }});
+    cases.push_back({"star prism", [] { return Star(); }});
+    cases.push_back({"L prism", [] { return LShape(); }});
+    cases.push_back({"ball in shell", [] { return BallInShell(); }});
+    return cases;
+}
+
+struct Plane {
+    Vec3 Point, Normal;
+};
+
+Plane RandomPlane(std::mt19937& rng, const Mesh& mesh) {
+    auto [lo, hi] = mesh.Bounds();
+    std::uniform_real_distribution<float> share(0.05f, 0.95f), axis(-1, 1);
+    Vec3 point = lo + (hi - lo) * Vec3(share(rng), share(rng), share(rng));
+    Vec3 normal;
+    do normal = Vec3(axis(rng), axis(rng), axis(rng));
+    while (glm::length(normal) < 0.1f || glm::length(normal) > 1);
+    return {point, glm::normalize(normal)};
+}
+
+// What every slice must give: two closed, outward hulls on their own sides of
+// the plane, the caps (in sub-mesh `cap`) equal on both, facing out of their
+// hull and lying in the plane, the volume shared out and the old surface kept.
+//
+// Closed means closed after welding positions `weldShare` of the mesh's size apart:
+// enough for the rounding at the seams of the smooth shapes, far too little to
+// hide a gap the slicer might leave. No triangle may be smaller than `areaShare`
+// of the size squared (after many cuts, real slivers near float resolution remain,
+// and only an area of exactly zero is wrong).
+::testing::AssertionResult SoundSlice(const Mesh& source, const SlicedHull& hull, const Plane& plane, size_t cap,
+                                      float weldShare = 4e-7f, double areaShare = 1e-14) {
+    double volume = MeshOps::Volume(source), scale = Extent(source);
+    const Mesh* parts[2] = {hull.Upper.get(), hull.Lower.get()};
+    for (int k = 0; k < 2; ++k) {
+        const Mesh& part = *parts[k];
+        const char* name = k == 0 ? "upper" : "lower";
+        if (!part.IsValid()) return ::testing::AssertionFailure() << name << " hull is not valid";
+        if (!MeshOps::IsClosed(part, weldShare * static_cast<float>(scale))) return ::testing::AssertionFailure() << name << " hull is not closed";
+        if (!(MeshOps::Volume(part) > 0)) return ::testing::AssertionFailure() << name << " hull is inside out";
+        double smallest = SmallestTriangle(part);
+        if (!(smallest > areaShare * scale * scale))
+            return ::testing::AssertionFailure() << name << " hull has a triangle of area " << smallest;
+        float facing = k == 0 ? -1.0f : 1.0f;
+        for (size_t i = 0; i < part.Positions.size(); ++i) {
+            float d = glm::dot(part.Positions[i] - plane.Point, plane.Normal);
+            if (facing * d > 1e-4f * scale)
+                return ::testing::AssertionFailure() << name << " hull reaches " << d << " across the plane";
+        }
+        for (uint32_t v : part.SubMeshes[cap]) {
+            if (std::abs(glm::dot(part.Positions[v] - plane.Point, plane.Normal)) > 1e-4f * scale)
+                return ::testing::AssertionFailure() << name << " cap leaves the plane";
+            if (facing * glm::dot(part.Normals[v], plane.Normal) < 0.999f)
+                return ::testing::AssertionFailure() << name << " cap normal does not face out";
+        }
+        for (size_t i = 0; i + 2 < part.SubMeshes[cap].size(); i += 3) {
+            const uint32_t* t = &part.SubMeshes[cap][i];
+            glm::dvec3 a(part.Positions[t[0]]), b(part.Positions[t[1]]), c(part.Positions[t[2]]);
+            glm::dvec3 n = glm::cross(b - a, c - a);
+            if (facing * glm::dot(n, glm::dvec3(plane.Normal)) <= 0) return ::testing::AssertionFailure() << name << " cap triangle faces in";
+        }
+    }
+    double sum = MeshOps::Volume(*hull.Upper) + MeshOps::Volume(*hull.Lower);
+    if (std::abs(sum - volume) > 1e-5 * std::abs(volume))
+        return ::testing::AssertionFailure() << "volumes add to " << sum << " of " << volume;
+    double upperCap = SubMeshArea(*hull.Upper, cap), lowerCap = SubMeshArea(*hull.Lower, cap);
+    if (std::abs(upperCap - lowerCap) > 1e-9 * scale * scale || !(upperCap > 0))
+        return ::testing::AssertionFailure() << "cap areas " << upperCap << " and " << lowerCap;
+    double surface = MeshOps::SurfaceArea(source) - SubMeshArea(source, cap);
+    double kept = MeshOps::SurfaceArea(*hull.Upper) + MeshOps::SurfaceArea(*hull.Lower) - upperCap - lowerCap;
+    if (std::abs(kept - surface) > 1e-5 * surface)
+        return ::testing::AssertionFailure() << "side area " << kept << " of " << surface;
+    return ::testing::AssertionSuccess();
+}
+
+// A plane that gives nothing must really leave the mesh on one side.
+::testing::AssertionResult TrulyMissed(const Mesh& mesh, const Plane& plane) {
+    float lo = INFINITY, hi = -INFINITY;
+    for (auto& p : mesh.Positions) {
+        float d = glm::dot(p - plane.Point, plane.Normal);
+        lo = std::min(lo, d);
+        hi = std::max(hi, d);
+    }
+    float slack = 1e-4f * static_cast<float>(Extent(mesh));
+    if (lo < -slack && hi > slack) return ::testing::AssertionFailure() << "nothing, yet corners lie " << lo << " to " << hi;
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+TEST(MeshSlicerProperties, RandomPlanesGiveClosedHullsThatShareTheVolume) {
+    std::mt19937 rng(20261223);
+    for (auto& shape : PropertyMeshes()) {
+        SCOPED_TRACE(shape.Name);
+        auto mesh = shape.Make();
+        ASSERT_TRUE(MeshOps::IsClosed(*mesh));
+        int sliced = 0;
+        for (int i = 0; i < 150; ++i) {
+            Plane plane = RandomPlane(rng, *mesh);
+            auto hull = MeshSlicer::Slice(*mesh, plane.Point, plane.Normal, {}, 1);
+            if (!hull) {
+                EXPECT_TRUE(TrulyMissed(*mesh, plane)) << "plane " << i;
+                continue;
+            }
+            ++sliced;
+            ASSERT_TRUE(SoundSlice(*mesh, *hull, plane, 1)) << "plane " << i << std::setprecision(9) << ": " << plane.Point.x << "f, " << plane.Point.y << "f, " << plane.Point.z << "f / " << plane.Normal.x << "f, " << plane.Normal.y << "f, " << plane.Normal.z << "f";
+        }
+        EXPECT_GT(sliced, 75);
+    }
+}
+
+TEST(MeshSlicerProperties, FiftySuccessiveCutsKeepTheLargerPartSound) {
+    std::mt19937 rng(7);
+    for (auto& shape : std::vector<MeshCase>{{"gem Pear", [] { return Shapes::Gem(GemCut::Pear); }},
+                                             {"gem Octa", [] { return Shapes::Gem(GemCut::Octa); }},
+                                             {"sphere", [] { return SnapSeams(Shapes::Sphere(1, 16, 32)); }},
+                                             {"torus", [] { return SnapSeams(Shapes::Torus(1, 0.4f, 32, 16)); }},
+                                             {"star prism", [] { return Star(); }}}) {
+        SCOPED_TRACE(shape.Name);
+        std::unique_ptr<Mesh> mesh = shape.Make();
+        for (int cut = 0; cut < 50;) {
+            Plane plane = RandomPlane(rng, *mesh);
+            // Every cut's cap has a sub-mesh of its own, so each one can be measured.
+            size_t cap = static_cast<size_t>(cut) + 1;
+            auto hull = MeshSlicer::Slice(*mesh, plane.Point, plane.Normal, {}, static_cast<int>(cap));
+            if (!hull) continue;
+            ASSERT_TRUE(SoundSlice(*mesh, *hull, plane, cap, 1e-9f, 0)) << "cut " << cut;
+            bool upper = MeshOps::Volume(*hull->Upper) >= MeshOps::Volume(*hull->Lower);
+            mesh = std::move(upper ? hull->Upper : hull->Lower);
+            ++cut;
+        }
+        EXPECT_TRUE(MeshOps::IsClosed(*mesh, 1e-9f));
+    }
+}
+
+TEST(MeshSlicer, AwkwardPlanesSplitCleanly) {
+    struct Case {
+        const char* Name;
+        std::function<std::unique_ptr<Mesh>()> Make;
+        Plane Cut;
+        double UpperVolume;  ///< of the solid (the meshes are polyhedra); NaN: not known
+        double CapArea;
+        double Tolerance;  ///< relative
+    };
+    const double s2 = std::sqrt(2.0), s3 = std::sqrt(3.0), nan = std::nan("");
+    const double hair = 1.0 / 8192;  // exact in single precision
+    auto box = [] { return Shapes::Box({1, 1, 1}); };
+    auto ball = [] { return Shapes::Sphere(1, 8, 12); };
+    const float ring = static_cast<float>(std::cos(c_pi / 8));  // height of the ball's first ring
+    const Case cases[] = {
+        {"box through its middle", box, {{0, 0, 0}, {0, 1, 0}}, 0.5, 1, 1e-6},
+        {"box through four corners", box, {{0, 0, 0}, {1, 0, -1}}, 0.5, s2, 1e-6},
+        {"box along two opposite edges", box, {{0, 0, 0}, {0, 1, -1}}, 0.5, s2, 1e-6},
+        {"box through three corners", box, {{0.5f, 0.5f, -0.5f}, {1, 1, 1}}, 1.0 / 6, s3 / 2, 1e-6},
+        {"box within rounding of three corners", box, {{0.5f, 0.5f, -0.5f + 1e-7f}, {1, 1, 1}}, 1.0 / 6, s3 / 2, 1e-5},
+        {"box corner shaved by a hair", box, {{0.5f - static_cast<float>(hair), 0.5f, 0.5f}, {1, 1, 1}},
+         hair * hair * hair / 6, s3 / 2 * hair * hair, 1e-3},
+        {"L through the plane of its inner wall", [] { return LShape(); }, {{1, 0, 0}, {1, 0, 0}}, 1, 1, 1e-6},
+        {"L through its other inner wall's plane", [] { return LShape(); }, {{0, 0, 1}, {0, 0, 1}}, 1, 1, 1e-6},
+        {"L along its inner corner's edge", [] { return LShape(); }, {{1, 0, 1}, {1, 0, -1}}, 1.5, s2, 1e-6},
+        {"ball just under its first ring", ball, {{0, ring - 1e-4f, 0}, {0, 1, 0}}, nan, nan, 0},
+        {"ball just over its first ring", ball, {{0, ring + 1e-4f, 0}, {0, 1, 0}}, nan, nan, 0},
+        {"ball nearly tangent at the pole", ball, {{0, 1 - 1e-4f, 0}, {0, 1, 0}}, nan, nan, 0},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto mesh = c.Make();
+        auto hull = MeshSlicer::Slice(*mesh, c.Cut.Point, c.Cut.Normal, {}, 1);
+        ASSERT_TRUE(hull.has_value());
+        Plane plane{c.Cut.Point, glm::normalize(c.Cut.Normal)};
+        EXPECT_TRUE(SoundSlice(*mesh, *hull, plane, 1));
+        if (std::isnan(c.UpperVolume)) continue;
+        EXPECT_NEAR(MeshOps::Volume(*hull->Upper), c.UpperVolume, c.Tolerance * c.UpperVolume);
+        EXPECT_NEAR(SubMeshArea(*hull->Upper, 1), c.CapArea, c.Tolerance * c.CapArea);
+    }
+}
+
+TEST(MeshSlicer, PlanesThatOnlyTouchOrMissGiveNothing) {
+    struct Case {
+        const char* Name;
+        std::function<std::unique_ptr<Mesh>()> Make;
+        Plane Cut;
+    };
+    const Case cases[] = {
+        {"far away", [] { return Shapes::Gem(GemCut::Octa); }, {{0, 5, 0}, {0, 1, 0}}},
+        {"far away, facing the mesh", [] { return Shapes::Gem(GemCut::Octa); }, {{0, 5, 0}, {0, -1, 0}}},
+        {"over the box's top face", [] { return Shapes::Box({1, 1, 1}); }, {{0, 0.5f, 0}, {0, 1, 0}}},
+        {"under the box's bottom face", [] { return Shapes::Box({1, 1, 1}); }, {{0, -0.5f, 0}, {0, 1, 0}}},
+        {"within rounding of the top face", [] { return Shapes::Box({1, 1, 1}); }, {{0, 0.5f - 1e-7f, 0}, {0, 1, 0}}},
+        {"along one edge of the box", [] { return Shapes::Box({1, 1, 1}); }, {{0.5f, 0.5f, 0}, {1, 1, 0}}},
+        {"through the gem's table", [] { return Shapes::Gem(GemCut::Square); }, {{0, 0.31f, 0}, {0, 1, 0}}},
+        {"touching the sphere's pole", [] { return Shapes::Sphere(1, 8, 12); }, {{0, 1, 0}, {0, 1, 0}}},
+        {"zero normal", [] { return Shapes::Box({1, 1, 1}); }, {{0, 0, 0}, {0, 0, 0}}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto mesh = c.Make();
+        EXPECT_FALSE(MeshSlicer::Slice(*mesh, c.Cut.Point, c.Cut.Normal).has_value());
+    }
+    Mesh empty;
+    EXPECT_FALSE(MeshSlicer::Slice(empty, {0, 0, 0}, {0, 1, 0}).has_value());
+    auto broken = Shapes::Box({1, 1, 1});
+    broken->SubMeshes[0][0] = 999;
+    EXPECT_FALSE(MeshSlicer::Slice(*broken, {0, 0, 0}, {0, 1, 0}).has_value());
+}
