@@ -12,9 +12,12 @@ constexpr int c_maxSweepSamples = 64;
 
 bool OnMask(uint32_t mask, int layer) { return layer >= 0 && layer < 32 && ((mask >> layer) & 1u); }
 
-float SmallestSize(const Aabb& box) {
-    Vec3 s = box.Max - box.Min;
-    return std::min({s.x, s.y, s.z});
+// The thinnest extent of a collider's own volume. Its world bounds would not do:
+// a thin gate turned on a bend has wide bounds on every axis.
+float Thickness(const Collider& c, const Mat4& world) {
+    Vec3 scale(glm::length(Vec3(world[0])), glm::length(Vec3(world[1])), glm::length(Vec3(world[2])));
+    Vec3 half = c.LocalHalfSize() * scale;
+    return 2 * std::min({half.x, half.y, half.z});
 }
 }  // namespace
 
@@ -221,7 +224,7 @@ void PhysicsSystem::FindTriggerPairs(std::vector<Event>& events) {
             return e.Body && e.HasPrev ? glm::length(e.Raw->GetTransform().Position() - e.PrevPosition) : 0.0f;
         };
         float motion = std::max(travel(a), travel(b));
-        float spacing = 0.5f * (SmallestSize(a.Box) + SmallestSize(b.Box));
+        float spacing = 0.5f * (Thickness(*a.Raw, a.World) + Thickness(*b.Raw, b.World));
         int samples = 1;
         if (motion > 0) {
             float wanted = spacing > 1e-4f ? std::ceil(motion / spacing) : static_cast<float>(c_maxSweepSamples);

@@ -11,6 +11,7 @@
 #include "engine/frame/World.h"
 #include "engine/log/Log.h"
 #include "engine/mesh/Mesh.h"
+#include "engine/mesh/Shapes.h"
 #include "engine/physics/AabbTree.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -316,15 +317,20 @@ TEST_F(PhysicsTest, FastBodyEntersAndLeavesAThinTriggerExactlyOnce) {
         Drive How;
         float BodySize;  // a box this wide, or a sphere this wide for the small one
         bool Sphere;
+        float GateYaw = 0;  // degrees; a gate on a bend stands turned
     };
+    // 1.33 units a step: the step ends before and after the gate, never in it.
     const std::vector<Case> cases = {
         {"kinematic box", Drive::KinematicMovedInUpdate, 1.0f, false},
         {"simulated box", Drive::SimulatedVelocity, 1.0f, false},
         {"small kinematic sphere", Drive::KinematicMovedInUpdate, 0.2f, true},
         {"small simulated sphere", Drive::SimulatedVelocity, 0.2f, true},
+        {"small kinematic sphere, turned gate", Drive::KinematicMovedInUpdate, 0.2f, true, 45},
+        {"small simulated sphere, turned gate", Drive::SimulatedVelocity, 0.2f, true, 60},
     };
     for (const Case& c : cases) {
-        GameObject& gate = Object("Gate", {0, 0, 10.3f});
+        GameObject& gate = Object("Gate", {0, 0, c.GateYaw != 0 ? 10.0f : 10.3f});
+        gate.GetTransform().SetEulerAngles({0, c.GateYaw, 0});
         Box(gate, {4, 4, 0.5f}, true);
         Log(gate, "gate");
         GameObject& runner = Object("Runner");
@@ -564,6 +570,69 @@ TEST_F(PhysicsTest, PieceRestsOnAnOpenMeshSurfaceWhateverItsWinding) {
         EXPECT_TRUE(body.IsSleeping()) << flipped;
         EXPECT_NEAR(piece.GetTransform().Position().y, 0.25f, 0.03f) << flipped;
         scene.DestroyImmediate(track);
+        scene.DestroyImmediate(piece);
+    }
+}
+
+TEST_F(PhysicsTest, CutOffGemPiecesSettleOnARollingTrackWithoutSinking) {
+    // A stretch of track of 3,200 triangles, rolling gently as a level's floor does.
+    auto ground = std::make_shared<Mesh>();
+    constexpr int c_nx = 20, c_nz = 80;
+    auto height = [](float x, float z) { return 0.4f * std::sin(x * 0.35f) * std::cos(z * 0.25f); };
+    for (int z = 0; z <= c_nz; ++z)
+        for (int x = 0; x <= c_nx; ++x) {
+            float fx = static_cast<float>(x) * 0.5f - 5, fz = static_cast<float>(z) * 0.5f - 20;
+            ground->Positions.emplace_back(fx, height(fx, fz), fz);
+        }
+    std::vector<uint32_t> indices;
+    auto at = [](int x, int z) { return static_cast<uint32_t>(z * (c_nx + 1) + x); };
+    for (int z = 0; z < c_nz; ++z)
+        for (int x = 0; x < c_nx; ++x)
+            indices.insert(indices.end(), {at(x, z), at(x, z + 1), at(x + 1, z), at(x + 1, z), at(x, z + 1), at(x + 1, z + 1)});
+    ground->SubMeshes = {indices};
+    GameObject& track = Object("Track");
+    track.Layer = 8;
+    track.AddComponent<MeshCollider>().SetMesh(ground);
+    auto surfaceBelow = [&](const Vec3& p) {
+        RaycastHit hit;
+        EXPECT_TRUE(Physics::Raycast({p.x, 10, p.z}, {0, -1, 0}, hit, 20, 1u << 8));
+        return hit.Point.y;
+    };
+
+    struct Case {
+        GemCut Cut;
+        Vec3 Start;
+        Vec3 Euler;
+        Vec3 Push;  // the cutter's push: 200 units of force for one step on a unit mass
+    };
+    const std::vector<Case> cases = {
+        {GemCut::Octa, {0, 1.5f, 0}, {20, 0, 35}, {200, 0, 0}},
+        {GemCut::Pear, {1, 2, -6}, {-60, 15, 10}, {-140, 0, 140}},
+        {GemCut::Marquise, {-2, 1.2f, 8}, {0, 80, 90}, {0, 0, -200}},
+    };
+    for (const Case& c : cases) {
+        std::shared_ptr<Mesh> hull = Shapes::Gem(c.Cut);
+        GameObject& piece = Object("Piece", c.Start);
+        piece.GetTransform().SetEulerAngles(c.Euler);
+        auto& collider = piece.AddComponent<MeshCollider>();
+        collider.SetMesh(hull);
+        collider.Convex = true;
+        auto& body = piece.AddComponent<RigidBody>();
+        body.AddForce(c.Push);
+        float deepest = 0;
+        int frames = 0;
+        std::vector<Vec4> corners;
+        // Faceted gems roll a while on a rolling floor; ten seconds is plenty.
+        for (; frames < 300 && !body.IsSleeping(); ++frames) {
+            Frames(1);
+            corners.clear();
+            collider.ContactFeaturesAt(piece.GetTransform().LocalToWorld(), corners);
+            for (const Vec4& p : corners) deepest = std::min(deepest, Vec3(p).y - surfaceBelow(Vec3(p)));
+        }
+        EXPECT_TRUE(body.IsSleeping()) << static_cast<int>(c.Cut) << " still moving at " << glm::length(body.Velocity);
+        EXPECT_GT(deepest, -0.03f) << static_cast<int>(c.Cut);
+        Vec3 p = piece.GetTransform().Position();
+        EXPECT_GT(p.y, surfaceBelow(p) - 0.05f) << static_cast<int>(c.Cut);
         scene.DestroyImmediate(piece);
     }
 }
