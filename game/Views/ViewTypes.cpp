@@ -1,6 +1,9 @@
 #include "Views/ViewTypes.h"
 
 #include "Views/AccessoryUnlockView.h"
+#include "Views/BonusView.h"
+#include "Views/ClaimMultiplierView.h"
+#include "Views/EvaluationView.h"
 #include "Views/OrderView.h"
 #include "Views/ProgressView.h"
 #include "Views/ScoreView.h"
@@ -15,6 +18,9 @@ void RegisterViewTypes() {
     Engine::RegisterType<ScoreView>("ScoreView");
     Engine::RegisterType<UnlockableView>("UnlockableView");
     Engine::RegisterType<AccessoryUnlockView>("AccessoryUnlockView");
+    Engine::RegisterType<EvaluationView>("EvaluationView");
+    Engine::RegisterType<ClaimMultiplierView>("ClaimMultiplierView");
+    Engine::RegisterType<BonusView>("BonusView");
 }
 
 }  // namespace Vorel::Views
