@@ -1,9 +1,9 @@
 #include "engine/mesh/MeshSlicer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -17,6 +17,91 @@ namespace {
 constexpr uint32_t c_none = std::numeric_limits<uint32_t>::max();
 
 uint64_t PairKey(uint32_t a, uint32_t b) { return (static_cast<uint64_t>(a) << 32) | b; }
+
+// Open addressing for the few hundred keys a slice looks up near the plane: one
+// array, not an allocation per entry, which would cost more than the rest of a
+// small slice. Keys are below 2^64 - 1.
+class FlatMap {
+public:
+    explicit FlatMap(size_t expected = 16) { Reset(expected); }
+
+    /// The value under `key`, set to `value` first if the key is new. The
+    /// reference holds until the next insertion.
+    std::pair<uint32_t&, bool> TryEmplace(uint64_t key, uint32_t value) {
+        if ((_size + 1) * 2 > _keys.size()) Grow();
+        for (size_t i = Slot(key);; i = (i + 1) & _mask) {
+            if (_keys[i] == key) return {_values[i], false};
+            if (_keys[i] == c_empty) {
+                _keys[i] = key;
+                _values[i] = value;
+                ++_size;
+                return {_values[i], true};
+            }
+        }
+    }
+    /// The value under `key`, or c_none.
+    uint32_t Find(uint64_t key) const {
+        for (size_t i = Slot(key);; i = (i + 1) & _mask) {
+            if (_keys[i] == key) return _values[i];
+            if (_keys[i] == c_empty) return c_none;
+        }
+    }
+
+private:
+    static constexpr uint64_t c_empty = ~uint64_t{0};
+
+    void Reset(size_t expected) {
+        size_t capacity = 16;
+        while (capacity < expected * 2) capacity <<= 1;
+        _keys.assign(capacity, c_empty);
+        _values.assign(capacity, 0);
+        _mask = capacity - 1;
+        _size = 0;
+    }
+    void Grow() {
+        std::vector<uint64_t> keys = std::move(_keys);
+        std::vector<uint32_t> values = std::move(_values);
+        Reset(keys.size());
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (keys[i] != c_empty) TryEmplace(keys[i], values[i]);
+    }
+    size_t Slot(uint64_t key) const {
+        key ^= key >> 33;
+        key *= 0xff51afd7ed558ccdull;
+        key ^= key >> 33;
+        return static_cast<size_t>(key) & _mask;
+    }
+
+    std::vector<uint64_t> _keys;
+    std::vector<uint32_t> _values;
+    size_t _mask = 0, _size = 0;
+};
+
+// A grid of cells twice the weld radius across: the points within the radius of
+// a point lie in the 2 x 2 x 2 cells nearest to it.
+class CellGrid {
+public:
+    explicit CellGrid(double radius) : _inverse(0.5 / radius) {}
+
+    uint64_t Home(const glm::dvec3& p) const { return Key(glm::floor(p * _inverse)); }
+    /// The cells to search around `p`, the one holding it first.
+    std::array<uint64_t, 8> Around(const glm::dvec3& p) const {
+        glm::dvec3 at = p * _inverse, cell = glm::floor(at);
+        glm::dvec3 step(at.x - cell.x < 0.5 ? -1 : 1, at.y - cell.y < 0.5 ? -1 : 1, at.z - cell.z < 0.5 ? -1 : 1);
+        std::array<uint64_t, 8> keys;
+        for (int k = 0; k < 8; ++k)
+            keys[k] = Key(cell + glm::dvec3(k & 1 ? step.x : 0, k & 2 ? step.y : 0, k & 4 ? step.z : 0));
+        return keys;
+    }
+
+private:
+    static uint64_t Key(const glm::dvec3& cell) {
+        auto part = [](double v) { return static_cast<uint64_t>(static_cast<int64_t>(v) + (int64_t{1} << 20)) & 0x1fffffu; };
+        return part(cell.x) << 42 | part(cell.y) << 21 | part(cell.z);
+    }
+
+    double _inverse;
+};
 
 // A corner of a piece of a split triangle: a corner of the source (A == B) or the
 // point a share T of the way from source corner A to B. Corners on the plane
@@ -64,9 +149,9 @@ public:
     // edge share it, those of a seam or a crease get one each.
     uint32_t EdgePoint(uint32_t a, uint32_t b, float t, const Vec3& position) {
         uint64_t key = a < b ? PairKey(a, b) : PairKey(b, a);
-        auto [it, added] = _edgePoints.try_emplace(key, 0);
-        if (!added) return it->second;
         auto index = static_cast<uint32_t>(Out->Positions.size());
+        auto [known, added] = _edgePoints.TryEmplace(key, index);
+        if (!added) return known;
         Out->Positions.push_back(position);
         if (HasNormals()) {
             Vec3 n = glm::mix(_source.Normals[a], _source.Normals[b], t);
@@ -75,7 +160,6 @@ public:
         }
         if (HasUv()) Out->Uv.push_back(glm::mix(_source.Uv[a], _source.Uv[b], t));
         if (HasUv2()) Out->Uv2.push_back(glm::mix(_source.Uv2[a], _source.Uv2[b], t));
-        it->second = index;
         return index;
     }
 
@@ -99,7 +183,7 @@ public:
     std::vector<uint32_t> Map;  ///< source vertex -> hull vertex, or c_none
 
 private:
-    std::unordered_map<uint64_t, uint32_t> _edgePoints;
+    FlatMap _edgePoints;
 };
 
 // Groups positions within `radius` of each other under one representative, so
@@ -108,45 +192,33 @@ private:
 class Welder {
 public:
     Welder(const std::vector<Vec3>& positions, double radius)
-        : _positions(positions), _radius(radius), _inverse(1.0 / radius), Rep(positions.size(), c_none) {}
+        : _positions(positions), _radius(radius), _grid(radius) {}
 
+    /// The representative of a welded vertex, or c_none.
+    uint32_t Rep(uint32_t v) const { return _rep.Find(v); }
+    /// The representative of `v`, choosing one if `v` has none yet.
     uint32_t Weld(uint32_t v) {
-        if (Rep[v] != c_none) return Rep[v];
+        auto [rep, added] = _rep.TryEmplace(v, v);
+        if (!added) return rep;
         glm::dvec3 p(_positions[v]);
-        auto cx = static_cast<int64_t>(std::floor(p.x * _inverse));
-        auto cy = static_cast<int64_t>(std::floor(p.y * _inverse));
-        auto cz = static_cast<int64_t>(std::floor(p.z * _inverse));
-        for (int64_t dx = -1; dx <= 1; ++dx)
-            for (int64_t dy = -1; dy <= 1; ++dy)
-                for (int64_t dz = -1; dz <= 1; ++dz) {
-                    auto it = _cells.find(CellKey(cx + dx, cy + dy, cz + dz));
-                    for (uint32_t r = it == _cells.end() ? c_none : it->second; r != c_none; r = Next(r))
-                        if (glm::distance(glm::dvec3(_positions[r]), p) <= _radius) return Rep[v] = r;
-                }
-        auto [it, added] = _cells.try_emplace(CellKey(cx, cy, cz), c_none);
-        if (it->second != c_none) _next[v] = it->second;
-        it->second = v;
-        return Rep[v] = v;
+        for (uint64_t cell : _grid.Around(p))
+            for (uint32_t r = _cells.Find(cell); r != c_none; r = _next.Find(r))
+                if (glm::distance(glm::dvec3(_positions[r]), p) <= _radius) return _rep.TryEmplace(v, v).first = r;
+        auto [head, fresh] = _cells.TryEmplace(_grid.Home(p), v);
+        if (!fresh) {
+            _next.TryEmplace(v, head);
+            head = v;
+        }
+        return v;
     }
 
 private:
-    static uint64_t CellKey(int64_t x, int64_t y, int64_t z) {
-        auto part = [](int64_t c) { return static_cast<uint64_t>(c + (int64_t{1} << 20)) & 0x1fffffu; };
-        return part(x) << 42 | part(y) << 21 | part(z);
-    }
-
-    uint32_t Next(uint32_t rep) const {
-        auto it = _next.find(rep);
-        return it == _next.end() ? c_none : it->second;
-    }
-
     const std::vector<Vec3>& _positions;
-    double _radius, _inverse;
-    std::unordered_map<uint64_t, uint32_t> _cells;  ///< cell -> a representative in it
-    std::unordered_map<uint32_t, uint32_t> _next;   ///< representative -> the next one in its cell
-
-public:
-    std::vector<uint32_t> Rep;  ///< vertex -> representative vertex, or c_none when not welded
+    double _radius;
+    CellGrid _grid;
+    FlatMap _cells;  ///< cell -> a representative in it
+    FlatMap _next;   ///< representative -> the next one in its cell
+    FlatMap _rep;    ///< welded vertex -> its representative
 };
 
 struct NearTriangle {
@@ -162,53 +234,47 @@ struct NearTriangle {
 // are left out, which keeps the hull closed since their neighbours now meet.
 class Outline {
 public:
-    explicit Outline(double radius) : _radius(radius), _inverse(1.0 / radius) {}
+    explicit Outline(double radius) : _radius(radius), _grid(radius) {}
 
     uint32_t Point(uint64_t key, const Vec3& position) {
-        auto [it, added] = _ids.try_emplace(key, 0);
-        if (!added) return it->second;
+        auto next = static_cast<uint32_t>(Points.size());
+        auto [id, added] = _ids.TryEmplace(key, next);
+        if (!added) return id;
         glm::dvec3 p(position);
-        glm::i64vec3 cell(glm::floor(p * _inverse));
-        for (int64_t dx = -1; dx <= 1; ++dx)
-            for (int64_t dy = -1; dy <= 1; ++dy)
-                for (int64_t dz = -1; dz <= 1; ++dz) {
-                    auto found = _cells.equal_range(CellKey(cell + glm::i64vec3(dx, dy, dz)));
-                    for (auto c = found.first; c != found.second; ++c)
-                        if (glm::distance(glm::dvec3(Points[c->second]), p) <= _radius) return it->second = c->second;
-                }
-        it->second = static_cast<uint32_t>(Points.size());
+        for (uint64_t cell : _grid.Around(p))
+            for (uint32_t c = _cells.Find(cell); c != c_none; c = _nextInCell[c])
+                if (glm::distance(glm::dvec3(Points[c]), p) <= _radius) return id = c;
         Points.push_back(position);
-        _cells.emplace(CellKey(cell), it->second);
-        return it->second;
+        auto [head, fresh] = _cells.TryEmplace(_grid.Home(p), next);
+        _nextInCell.push_back(fresh ? c_none : head);
+        head = next;
+        return next;
     }
 
     std::vector<Vec3> Points;
     std::vector<std::pair<uint32_t, uint32_t>> Edges;
 
 private:
-    static uint64_t CellKey(const glm::i64vec3& c) {
-        auto part = [](int64_t v) { return static_cast<uint64_t>(v + (int64_t{1} << 20)) & 0x1fffffu; };
-        return part(c.x) << 42 | part(c.y) << 21 | part(c.z);
-    }
-
-    double _radius, _inverse;
-    std::unordered_map<uint64_t, uint32_t> _ids;
-    std::unordered_multimap<uint64_t, uint32_t> _cells;
+    double _radius;
+    CellGrid _grid;
+    FlatMap _ids;
+    FlatMap _cells;                    ///< cell -> the last point put in it
+    std::vector<uint32_t> _nextInCell;  ///< point -> the one put in its cell before it
 };
 
 // The upper hull's open edges, after the edges it has twice over (a face lying in
 // the plane next to another) cancel out. They bound the cut counter-clockwise
 // seen from the normal's side.
-std::vector<std::pair<uint32_t, uint32_t>> OpenEdges(const std::vector<std::pair<uint32_t, uint32_t>>& edges) {
-    std::unordered_map<uint64_t, int> count;
-    for (auto& [a, b] : edges) ++count[PairKey(a, b)];
+std::vector<std::pair<uint32_t, uint32_t>> OpenEdges(std::vector<std::pair<uint32_t, uint32_t>> edges) {
+    std::sort(edges.begin(), edges.end());
     std::vector<std::pair<uint32_t, uint32_t>> open;
-    for (auto& [key, n] : count) {
-        auto a = static_cast<uint32_t>(key >> 32), b = static_cast<uint32_t>(key & 0xffffffffu);
-        auto back = count.find(PairKey(b, a));
-        for (int k = n - (back == count.end() ? 0 : back->second); k > 0; --k) open.emplace_back(a, b);
+    for (size_t i = 0; i < edges.size();) {
+        size_t j = i;
+        while (j < edges.size() && edges[j] == edges[i]) ++j;
+        auto back = std::equal_range(edges.begin(), edges.end(), std::make_pair(edges[i].second, edges[i].first));
+        for (auto k = static_cast<std::ptrdiff_t>(j - i) - (back.second - back.first); k > 0; --k) open.push_back(edges[i]);
+        i = j;
     }
-    std::sort(open.begin(), open.end());
     return open;
 }
 
@@ -326,14 +392,14 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
     for (auto& tri : near)
         for (int k = 0; k < 3; ++k) {
             uint32_t v = mesh.SubMeshes[tri.SubMesh][tri.First + k];
-            if (welder.Rep[v] != c_none) continue;
+            if (welder.Rep(v) != c_none) continue;
             double d = distance[welder.Weld(v)];
             side[v] = d > onPlane ? 1 : (d < -onPlane ? -1 : 0);
         }
 
     Outline outline(weldRadius);
     auto onPlaneCorner = [&](uint32_t v) {
-        uint32_t rep = welder.Rep[v];
+        uint32_t rep = welder.Rep(v);
         return Corner{v, v, 0, positions[v], outline.Point(PairKey(rep, rep), positions[rep])};
     };
     auto plainCorner = [&](uint32_t v) {
@@ -343,7 +409,7 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
     // representatives in a fixed order so that every triangle on the edge gets
     // the very same position.
     auto crossing = [&](uint32_t a, uint32_t b) {
-        uint32_t ra = welder.Rep[a], rb = welder.Rep[b];
+        uint32_t ra = welder.Rep(a), rb = welder.Rep(b);
         uint32_t lo = std::min(ra, rb), hi = std::max(ra, rb);
         double t = distance[lo] / (distance[lo] - distance[hi]);
         glm::dvec3 p = glm::dvec3(positions[lo]) + (glm::dvec3(positions[hi]) - glm::dvec3(positions[lo])) * t;
@@ -369,7 +435,7 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
     for (auto& tri : near) {
         const uint32_t* idx = &mesh.SubMeshes[tri.SubMesh][tri.First];
         uint32_t v[3] = {idx[0], idx[1], idx[2]};
-        uint32_t r0 = welder.Rep[v[0]], r1 = welder.Rep[v[1]], r2 = welder.Rep[v[2]];
+        uint32_t r0 = welder.Rep(v[0]), r1 = welder.Rep(v[1]), r2 = welder.Rep(v[2]);
         // Narrower than the weld radius: its neighbours close over it.
         if (r0 == r1 || r1 == r2 || r2 == r0) continue;
         int c[3] = {side[v[0]], side[v[1]], side[v[2]]};
