@@ -342,3 +342,115 @@ TEST(MeshSlicer, PlanesThatOnlyTouchOrMissGiveNothing) {
     broken->SubMeshes[0][0] = 999;
     EXPECT_FALSE(MeshSlicer::Slice(*broken, {0, 0, 0}, {0, 1, 0}).has_value());
 }
+
+namespace {
+
+// The area of a regular polygon of `corners` corners on a circle of `radius`.
+double RegularPolygonArea(int corners, double radius) { return 0.5 * corners * std::sin(2 * c_pi / corners) * radius * radius; }
+
+}  // namespace
+
+TEST(MeshSlicer, CapsCoverEverySectionLoopHoleAndIsland) {
+    struct Case {
+        const char* Name;
+        std::function<std::unique_ptr<Mesh>()> Make;
+        Plane Cut;
+        double CapArea;  ///< the section's polygons: the planes run through rings of vertices
+    };
+    const double starArea = 10 * 0.5 * 0.5 * 0.22 * std::sin(2 * c_pi / 10);
+    const Case cases[] = {
+        {"ring cut flat: one loop with a hole", [] { return Shapes::Torus(1, 0.35f, 24, 12); }, {{0, 0, 0}, {0, 1, 0}},
+         RegularPolygonArea(24, 1.35) - RegularPolygonArea(24, 0.65)},
+        {"ring cut upright through its axis: two loops", [] { return Shapes::Torus(1, 0.35f, 24, 12); },
+         {{0, 0, 0}, {1, 0, 0}}, 2 * RegularPolygonArea(12, 0.35)},
+        {"ball in a shell: a ring with an island in its hole", [] { return BallInShell(); }, {{0, 0, 0}, {0, 1, 0}},
+         RegularPolygonArea(24, 1) - RegularPolygonArea(20, 0.7) + RegularPolygonArea(16, 0.4)},
+        {"star prism across: a concave loop", [] { return Star(); }, {{0, 0, 0}, {0, 1, 0}}, starArea},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto mesh = c.Make();
+        auto hull = MeshSlicer::Slice(*mesh, c.Cut.Point, c.Cut.Normal, {}, 1);
+        ASSERT_TRUE(hull.has_value());
+        EXPECT_TRUE(SoundSlice(*mesh, *hull, c.Cut, 1));
+        EXPECT_NEAR(SubMeshArea(*hull->Upper, 1), c.CapArea, 1e-5 * c.CapArea);
+        EXPECT_NEAR(MeshOps::Volume(*hull->Upper), MeshOps::Volume(*mesh) / 2, 1e-4 * MeshOps::Volume(*mesh));
+    }
+}
+
+TEST(MeshSlicer, NewCornersBlendTheirEdgesAttributesAndTheCapFillsItsRegion) {
+    auto cylinder = Shapes::Cylinder(0.5f, 1, 24);  // side Uv.y 0 to 1, Uv2.y 0 to 0.48
+    TextureRegion region{{0.5f, 0.25f}, {0.25f, 0.25f}};
+    auto hull = MeshSlicer::Slice(*cylinder, {0, 0, 0}, {0, 1, 0}, region, 0);
+    ASSERT_TRUE(hull.has_value());
+    for (const Mesh* part : {hull->Upper.get(), hull->Lower.get()}) {
+        ASSERT_EQ(part->SubMeshes.size(), 1u);
+        int side = 0, cap = 0;
+        Vec2 capLo(INFINITY), capHi(-INFINITY);
+        for (size_t v = 0; v < part->VertexCount(); ++v) {
+            const Vec3& p = part->Positions[v];
+            if (std::abs(p.y) > 1e-6f) continue;  // a corner of the source
+            const Vec3& n = part->Normals[v];
+            if (std::abs(n.y) > 0.999f) {  // a corner of the cap
+                ++cap;
+                EXPECT_EQ(part->Uv[v], part->Uv2[v]);
+                capLo = glm::min(capLo, part->Uv[v]);
+                capHi = glm::max(capHi, part->Uv[v]);
+                continue;
+            }
+            ++side;
+            Vec3 radial = glm::normalize(Vec3(p.x, 0, p.z));
+            EXPECT_NEAR(glm::length(n), 1, 1e-5f);
+            EXPECT_GT(glm::dot(n, radial), 0.99f);
+            EXPECT_NEAR(part->Uv[v].y, 0.5f, 1e-6f);
+            EXPECT_NEAR(part->Uv2[v].y, 0.24f, 1e-6f);
+        }
+        EXPECT_GE(side, 24);
+        EXPECT_GE(cap, 24);
+        EXPECT_NEAR(capLo.x, 0.5f, 1e-6f);
+        EXPECT_NEAR(capLo.y, 0.25f, 1e-6f);
+        EXPECT_NEAR(std::max(capHi.x, capHi.y), 0.75f, 1e-6f);  // the longer side spans the region
+        EXPECT_TRUE(MeshOps::IsClosed(*part, 1e-6f));
+    }
+
+    // A zero region puts the whole cap at its start; a cap sub-mesh past the
+    // mesh's own gets empty ones in between.
+    hull = MeshSlicer::Slice(*cylinder, {0, 0.1f, 0}, {0, 1, 0}, {{0, 0}, {0, 0}}, 2);
+    ASSERT_TRUE(hull.has_value());
+    ASSERT_EQ(hull->Lower->SubMeshes.size(), 3u);
+    EXPECT_TRUE(hull->Lower->SubMeshes[1].empty());
+    ASSERT_FALSE(hull->Lower->SubMeshes[2].empty());
+    for (uint32_t v : hull->Lower->SubMeshes[2]) EXPECT_EQ(hull->Lower->Uv[v], Vec2(0));
+}
+
+TEST(MeshSlicer, ObjectSliceCutsInLocalSpaceAndDrawsTheCapWithTheGivenMaterial) {
+    World world;
+    Scene& scene = world.GetScene();
+    GameObject& gem = scene.CreateObject("Gem");
+    gem.AddComponent<MeshFilter>().SetSharedMesh(Shapes::Box({1, 1, 1}));
+    auto& renderer = gem.AddComponent<Renderer>();
+    // Stretched along local x, which the turn lays along world y: world y -1..1.
+    gem.GetTransform().SetPosition({10, 0, 0});
+    gem.GetTransform().SetEulerAngles({0, 0, 90});
+    gem.GetTransform().SetLocalScale({2, 1, 1});
+
+    const Material& own = renderer.GetMaterial();
+    auto hull = MeshSlicer::SliceObject(gem, {10, 0.25f, 0}, {0, 1, 0}, &own);
+    ASSERT_TRUE(hull.has_value());
+    EXPECT_NEAR(MeshOps::Volume(*hull->Upper), 0.375f, 1e-5f);  // local x from 0.125 to 0.5
+    EXPECT_NEAR(MeshOps::Volume(*hull->Lower), 0.625f, 1e-5f);
+    for (auto& p : hull->Upper->Positions) EXPECT_GT(p.x, 0.125f - 1e-5f);
+    ASSERT_EQ(hull->Upper->SubMeshes.size(), 1u);
+    EXPECT_NEAR(MeshOps::SurfaceArea(*hull->Upper), 1 + 4 * 0.375f + 1, 1e-5f);  // the cap is in sub-mesh 0
+
+    Material other;
+    hull = MeshSlicer::SliceObject(gem, {10, 0.25f, 0}, {0, 1, 0}, &other);
+    ASSERT_TRUE(hull.has_value());
+    ASSERT_EQ(hull->Upper->SubMeshes.size(), 2u);
+    EXPECT_NEAR(SubMeshArea(*hull->Upper, 1), 1, 1e-5);
+
+    EXPECT_FALSE(MeshSlicer::SliceObject(gem, {10, 5, 0}, {0, 1, 0}, &own).has_value());
+    GameObject& bare = scene.CreateObject("Bare");
+    bare.AddComponent<MeshFilter>().SetSharedMesh(Shapes::Box({1, 1, 1}));
+    EXPECT_FALSE(MeshSlicer::SliceObject(bare, {0, 0, 0}, {0, 1, 0}, nullptr).has_value());
+}
