@@ -2,6 +2,7 @@
 
 #include "Models/Upgrade/AccessoryUpgrade.h"
 #include "Models/Upgrade/CrushUpgrade.h"
+#include "Models/Upgrade/Cutter.h"
 #include "Models/Upgrade/FireUpgrade.h"
 #include "Models/Upgrade/GlowUpgrade.h"
 #include "Models/Upgrade/MudUpgrade.h"
@@ -25,6 +26,7 @@ void RegisterGateTypes() {
     Engine::RegisterType<PressureUpgrade>("PressureUpgrade");
     Engine::RegisterType<AccessoryUpgrade>("AccessoryUpgrade");
     Engine::RegisterType<CrushUpgrade>("CrushUpgrade");
+    Engine::RegisterType<Cutter>("Cutter");
 }
 
 }  // namespace Vorel::Models::Upgrade
