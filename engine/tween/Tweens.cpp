@@ -91,6 +91,10 @@ TweenHandle Tweens::Jump(Transform& target, Vec3 to, float jumpPower, int numJum
     return LaunchOn(target, std::make_unique<JumpTrack>(target, to, jumpPower, numJumps), duration);
 }
 
+TweenHandle Tweens::LocalJump(Transform& target, Vec3 to, float jumpPower, int numJumps, float duration) {
+    return LaunchOn(target, std::make_unique<JumpTrack>(target, to, jumpPower, numJumps, /*local=*/true), duration);
+}
+
 TweenHandle Tweens::BlendableMoveBy(Transform& target, Vec3 by, float duration) {
     return LaunchOn(target, std::make_unique<BlendTrack>(target, BlendTrack::Channel::Position, by), duration);
 }

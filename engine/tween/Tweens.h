@@ -39,6 +39,8 @@ struct Tweens {
                                      float elasticity = 1);
     /// Jumps to world position `to` in `numJumps` hops of height `jumpPower` (world units).
     static TweenHandle Jump(Transform& target, Vec3 to, float jumpPower, int numJumps, float duration);
+    /// Jumps to local position `to` in `numJumps` hops of height `jumpPower` (the parent's units, along its up).
+    static TweenHandle LocalJump(Transform& target, Vec3 to, float jumpPower, int numJumps, float duration);
 
     /// Adds `by` to the world position over the tween; blends with other changes.
     static TweenHandle BlendableMoveBy(Transform& target, Vec3 by, float duration);

@@ -109,6 +109,12 @@ TEST(Tween, EachKindWritesItsCurveAtKnownTimes) {
         {"jump, relative and uphill",
          [](Stage& s) { Tweens::Jump(s.T, {0, 2, 10}, 1, 1, 1).SetEase(Ease::Linear).SetRelative(); }, ReadWorld,
          {{5, {100, 2, 5}}, {10, {100, 2, 10}}}},
+        {"local jump: under the parent, home at the parent's origin",
+         [](Stage& s) {
+             s.T.SetLocalPosition({4, 0, 0});
+             Tweens::LocalJump(s.T, {0, 0, 0}, 2, 1, 1).SetEase(Ease::Linear);
+         },
+         ReadLocal, {{5, {2, 2, 0}}, {10, {0, 0, 0}}}},
         {"blendable move alone", [](Stage& s) { Tweens::BlendableMoveBy(s.T, {0, 0, 6}, 1).SetEase(Ease::Linear); },
          ReadWorld, {{5, {100, 0, 3}}, {10, {100, 0, 6}}}},
         {"to: a float, in-out-quad", [](Stage& s) { s.ToValue(10, 1).SetEase(Ease::InOutQuad); },
