@@ -42,6 +42,8 @@ void World::RunHooks(Phase phase) {
 
 void World::Step(float unscaledDelta) {
     _clock.BeginFrame(unscaledDelta);
+    // Timers started in this frame's steps count from this frame's time, not the last one's.
+    _scheduler.BeginFrame(_clock.Time);
 
     _fixedAccumulator += _clock.DeltaTime;
     int steps = 0;

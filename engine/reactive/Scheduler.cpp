@@ -22,6 +22,8 @@ void Scheduler::Tick(double now) {
     queue->Tick(now);
 }
 
+void Scheduler::BeginFrame(double now) { _queue->BeginFrame(now); }
+
 void Scheduler::Clear() { _queue->Clear(); }
 
 size_t Scheduler::PendingCount() const { return _queue->PendingCount(); }

@@ -49,6 +49,10 @@ void TimerQueue::Tick(double now) {
     EndTick();
 }
 
+void TimerQueue::BeginFrame(double now) {
+    if (!_ticking && now > _now) _now = now;
+}
+
 void TimerQueue::Clear() {
     // Callbacks are destroyed only after the tables are consistent again, in case
     // a capture's destructor comes back to this queue.

@@ -27,12 +27,15 @@ public:
     /// `now`: the game time (seconds) that timers made before the first Tick count from.
     explicit TimerQueue(double now) : _now(now) {}
 
-    /// A one-shot timer due `seconds` after the last Tick (negative or NaN: at the next Tick).
+    /// A one-shot timer due `seconds` after the last Tick or BeginFrame (negative or NaN: at the next Tick).
     TimerHandle After(double seconds, std::function<void()> fn, Handle<Object> owner);
     /// A callback run on every Tick from the next one on.
     TimerHandle EveryFrame(std::function<void()> fn, Handle<Object> owner);
     /// Runs what is due at `now`: timers in due order (ties by creation), then streams in creation order.
     void Tick(double now);
+    /// Moves the time that new timers count from up to `now` without running anything
+    /// (never back, and not during a Tick).
+    void BeginFrame(double now);
     /// Drops every timer and stream; from a callback, nothing more runs in that Tick.
     void Clear();
     /// Timers and streams still to run (fired, cancelled and owner-gone ones excluded).

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+#include "engine/frame/World.h"
 #include "engine/reactive/Scheduler.h"
 #include "engine/reactive/TimerHandle.h"
 
@@ -57,7 +59,7 @@ TEST(Scheduler, TimerFiresOnTheFirstFrameThatReachesItsDueTime) {
     }
 }
 
-TEST(Scheduler, DelaysCountFromTheLastTick) {
+TEST(Scheduler, DelaysCountFromTheFramesTime) {
     Scheduler scheduler(5.0);
     std::vector<double> firedAt;
     double now = 5.0;
@@ -79,6 +81,37 @@ TEST(Scheduler, DelaysCountFromTheLastTick) {
     tick(13.0);
     EXPECT_EQ(firedAt, (std::vector<double>{6.0, 12.0, 13.0}));
     EXPECT_DOUBLE_EQ(scheduler.Now(), 13.0);
+
+    // Once a frame's time has begun, timers made in its steps count from it, not from the
+    // last Tick; and a frame's beginning never moves the time back.
+    scheduler.BeginFrame(14.0);
+    scheduler.After(0.5, [&] { firedAt.push_back(now); });
+    scheduler.BeginFrame(13.5);
+    scheduler.After(0.5, [&] { firedAt.push_back(now); });
+    tick(14.0);
+    tick(14.4);
+    EXPECT_EQ(firedAt.size(), 3u) << "neither is due before 14.5";
+    tick(14.5);
+    EXPECT_EQ(firedAt, (std::vector<double>{6.0, 12.0, 13.0, 14.5, 14.5}));
+}
+
+TEST(Scheduler, ATimerStartedInAFramesStepsCountsFromThatFrame) {
+    Engine::World world({.FixedDeltaTime = 0.1f});
+    struct Starter : Engine::Component {
+        std::vector<long>* Fired = nullptr;
+        void FixedUpdate() override {
+            if (Engine::Time::FrameCount() != 3) return;
+            Engine::World::Current().Timers().After(0.5, [this] { Fired->push_back(Engine::Time::FrameCount()); });
+        }
+        void Update() override {
+            if (Engine::Time::FrameCount() != 3) return;
+            Engine::World::Current().Timers().After(0.5, [this] { Fired->push_back(Engine::Time::FrameCount()); });
+        }
+    };
+    std::vector<long> fired;
+    world.GetScene().CreateObject("Starter").AddComponent<Starter>().Fired = &fired;
+    world.Run(12, 0.1f);
+    EXPECT_EQ(fired, (std::vector<long>{8, 8})) << "half a second after frame 3, from the physics step or the update";
 }
 
 // A small world for the ordering and cancelling cases: named timers and streams

@@ -10,6 +10,7 @@
 #include "AccessoryMesh.h"
 #include "COLOR.h"
 #include "ColorConstants.h"
+#include "GameTypes.h"
 #include "Flow/AccessoryManager.h"
 #include "Flow/CutType.h"
 #include "Flow/ProgressionTypes.h"
@@ -343,6 +344,7 @@ TEST_F(AccessoryDisplayTest, SwitchesOnAgainAfterAnUnlockButNeverOff) {
 // ---- the game's data ------------------------------------------------------------------
 
 TEST_F(ProgressionTest, EveryDataAssetLoadsAndCoversWhatTheGameNeeds) {
+    RegisterGameTypes();  // every asset type the data folder may hold
     Engine::AssetDatabase db{VOREL_ASSET_DIR};
     const std::filesystem::path data = std::filesystem::path(VOREL_ASSET_DIR) / "data";
     ColorConstants* palette = nullptr;
