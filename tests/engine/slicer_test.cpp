@@ -175,7 +175,9 @@ Plane RandomPlane(std::mt19937& rng, const Mesh& mesh) {
         const Mesh& part = *parts[k];
         const char* name = k == 0 ? "upper" : "lower";
         if (!part.IsValid()) return ::testing::AssertionFailure() << name << " hull is not valid";
-        if (!MeshOps::IsClosed(part, weldShare * static_cast<float>(scale))) return ::testing::AssertionFailure() << name << " hull is not closed";
+        // No finer than 1e-8: below the resolution of positions about 1 across, and
+        // coarse enough for the weld's grid to stay in range.
+        if (!MeshOps::IsClosed(part, std::max(weldShare * static_cast<float>(scale), 1e-8f))) return ::testing::AssertionFailure() << name << " hull is not closed";
         if (!(MeshOps::Volume(part) > 0)) return ::testing::AssertionFailure() << name << " hull is inside out";
         double smallest = SmallestTriangle(part);
         if (!(smallest > areaShare * scale * scale))
@@ -268,7 +270,7 @@ TEST(MeshSlicerProperties, FiftySuccessiveCutsKeepTheLargerPartSound) {
             mesh = std::move(upper ? hull->Upper : hull->Lower);
             ++cut;
         }
-        EXPECT_TRUE(MeshOps::IsClosed(*mesh, 1e-9f));
+        EXPECT_TRUE(MeshOps::IsClosed(*mesh, 1e-8f));
     }
 }
 
