@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "HeadlessRun.h"
 #include "app/Runner.h"
 #include "engine/core/Serialization.h"
 #include "engine/log/Log.h"
@@ -31,20 +32,10 @@ protected:
         const fs::path script = dataDir / "fingers.json";
         std::ofstream(script) << fingers;
         Vorel::App::HeadlessOptions options;
-        options.DataDir = dataDir;
-        options.AssetDir = VOREL_ASSET_DIR;
         options.DebugLevel = fs::path(VOREL_TEST_DATA_DIR) / "gate_run.json";
         options.FingerScript = script;
         options.Taps.clear();
-        options.Seconds = seconds;
-        options.Transcript = true;
-        std::ostringstream out, err;
-        Engine::LogCapture quiet;
-        EXPECT_EQ(Vorel::App::RunHeadless(options, out, err), 0) << err.str();
-        std::vector<Json> lines;
-        std::istringstream in(out.str());
-        for (std::string line; std::getline(in, line);) lines.push_back(Json::parse(line));
-        return lines;
+        return Vorel::Testing::RunTranscript(std::move(options), dataDir, seconds);
     }
 
     /// The gameplay lines: bus records as "Type field=value ...", level states and the fail screen.

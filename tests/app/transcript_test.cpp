@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "HeadlessRun.h"
 #include "app/Runner.h"
 #include "engine/core/Serialization.h"
 #include "engine/log/Log.h"
@@ -23,17 +24,7 @@ protected:
 
     /// Runs the main scene headless with the transcript on; returns its lines.
     std::vector<Json> Run(double seconds, Vorel::App::HeadlessOptions options = {}) {
-        options.DataDir = dataDir;
-        options.AssetDir = VOREL_ASSET_DIR;
-        options.Seconds = seconds;
-        options.Transcript = true;
-        std::ostringstream out, err;
-        Engine::LogCapture quiet;
-        EXPECT_EQ(Vorel::App::RunHeadless(options, out, err), 0) << err.str();
-        std::vector<Json> lines;
-        std::istringstream in(out.str());
-        for (std::string line; std::getline(in, line);) lines.push_back(Json::parse(line));
-        return lines;
+        return Vorel::Testing::RunTranscript(std::move(options), dataDir, seconds);
     }
     static std::vector<Json> OfKind(const std::vector<Json>& lines, const std::string& kind) {
         std::vector<Json> found;
