@@ -1,5 +1,6 @@
 #include "PickupTypes.h"
 
+#include "CutCompleteZone.h"
 #include "Flow/BonusTile.h"
 #include "Flow/BonusTileGenerator.h"
 #include "Flow/DiamondBonus.h"
@@ -22,6 +23,7 @@ void RegisterPickupTypes() {
     Engine::RegisterType<Money>("Money");
     Engine::RegisterType<MoneySource>("MoneySource");
     Engine::RegisterType<RotateZone>("RotateZone");
+    Engine::RegisterType<CutCompleteZone>("CutCompleteZone");
     Engine::RegisterType<Flow::BonusTile>("BonusTile");
     Engine::RegisterType<Flow::BonusTileGenerator>("BonusTileGenerator");
     Engine::RegisterType<Flow::DiamondBonus>("DiamondBonus");

@@ -2,6 +2,7 @@
 
 #include "Models/Upgrade/AccessoryUpgrade.h"
 #include "Models/Upgrade/CrushUpgrade.h"
+#include "Models/Upgrade/CutUpgrade.h"
 #include "Models/Upgrade/Cutter.h"
 #include "Models/Upgrade/FireUpgrade.h"
 #include "Models/Upgrade/GlowUpgrade.h"
@@ -27,6 +28,7 @@ void RegisterGateTypes() {
     Engine::RegisterType<AccessoryUpgrade>("AccessoryUpgrade");
     Engine::RegisterType<CrushUpgrade>("CrushUpgrade");
     Engine::RegisterType<Cutter>("Cutter");
+    Engine::RegisterType<CutUpgrade>("CutUpgrade");
 }
 
 }  // namespace Vorel::Models::Upgrade
