@@ -24,6 +24,10 @@ uint64_t PairKey(uint32_t a, uint32_t b) { return (static_cast<uint64_t>(a) << 3
 class FlatMap {
 public:
     explicit FlatMap(size_t expected = 16) { Reset(expected); }
+    /// Makes room for `expected` keys at once, while still empty.
+    void Reserve(size_t expected) {
+        if (_size == 0 && expected * 2 > _keys.size()) Reset(expected);
+    }
 
     /// The value under `key`, set to `value` first if the key is new. The
     /// reference holds until the next insertion.
@@ -143,6 +147,26 @@ public:
         return index;
     }
 
+    /// Copies every vertex settled on side `which` (+1 or -1), in order.
+    void CopySide(const std::vector<int8_t>& side, int8_t which) {
+        size_t n = side.size(), count = 0;
+        for (size_t v = 0; v < n; ++v)
+            if (side[v] == which) Map[v] = static_cast<uint32_t>(count++);
+        std::vector<uint32_t> from;
+        from.reserve(count);
+        for (size_t v = 0; v < n; ++v)
+            if (side[v] == which) from.push_back(static_cast<uint32_t>(v));
+        auto gather = [&](auto& out, const auto& in) {
+            if (in.empty()) return;
+            out.resize(count);
+            for (size_t k = 0; k < count; ++k) out[k] = in[from[k]];
+        };
+        gather(Out->Positions, _source.Positions);
+        gather(Out->Normals, _source.Normals);
+        gather(Out->Uv, _source.Uv);
+        gather(Out->Uv2, _source.Uv2);
+    }
+
     uint32_t Vertex(uint32_t v) { return Map[v] != c_none ? Map[v] : Copy(v); }
 
     // A new corner on the source edge a-b; the triangles on both sides of a smooth
@@ -172,6 +196,9 @@ public:
         return index;
     }
 
+    /// Room for the new corners of `triangles` split triangles.
+    void Expect(size_t triangles) { _edgePoints.Reserve(2 * triangles); }
+
     uint32_t Index(const Corner& c) { return c.A == c.B ? Vertex(c.A) : EdgePoint(c.A, c.B, c.T, c.Position); }
 
     void Add(size_t subMesh, const Corner& a, const Corner& b, const Corner& c) {
@@ -191,8 +218,8 @@ private:
 // vertices near the plane go through it.
 class Welder {
 public:
-    Welder(const std::vector<Vec3>& positions, double radius)
-        : _positions(positions), _radius(radius), _grid(radius) {}
+    Welder(const std::vector<Vec3>& positions, double radius, size_t expected)
+        : _positions(positions), _radius(radius), _grid(radius), _cells(expected), _next(expected / 4), _rep(expected) {}
 
     /// The representative of a welded vertex, or c_none.
     uint32_t Rep(uint32_t v) const { return _rep.Find(v); }
@@ -234,7 +261,7 @@ struct NearTriangle {
 // are left out, which keeps the hull closed since their neighbours now meet.
 class Outline {
 public:
-    explicit Outline(double radius) : _radius(radius), _grid(radius) {}
+    Outline(double radius, size_t expected) : _radius(radius), _grid(radius), _ids(expected), _cells(expected) {}
 
     uint32_t Point(uint64_t key, const Vec3& position) {
         auto next = static_cast<uint32_t>(Points.size());
@@ -365,30 +392,42 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
     size_t capIndex = static_cast<size_t>(std::max(capSubMesh, 0));
     size_t subMeshCount = std::max(mesh.SubMeshes.size(), capIndex + 1);
     HullBuilder upper(mesh, subMeshCount), lower(mesh, subMeshCount);
-    for (uint32_t v = 0; v < vertexCount; ++v) {
-        if (side[v] > 0) upper.Copy(v);
-        else if (side[v] < 0) lower.Copy(v);
-    }
+    upper.CopySide(side, 1);
+    lower.CopySide(side, -1);
 
     std::vector<NearTriangle> near;
     for (size_t s = 0; s < mesh.SubMeshes.size(); ++s) {
         const auto& list = mesh.SubMeshes[s];
         auto& up = upper.Out->SubMeshes[s];
         auto& down = lower.Out->SubMeshes[s];
-        up.reserve(list.size());
-        down.reserve(list.size());
         const uint32_t* upMap = upper.Map.data();
         const uint32_t* downMap = lower.Map.data();
+        // Written through pointers into room made up front, then trimmed: this
+        // loop is most of a large slice.
+        up.resize(list.size());
+        down.resize(list.size());
+        uint32_t* upEnd = up.data();
+        uint32_t* downEnd = down.data();
         for (size_t t = 0; t + 2 < list.size(); t += 3) {
             uint32_t a = list[t], b = list[t + 1], c = list[t + 2];
             int sum = side[a] + side[b] + side[c];
-            if (sum == 3) up.insert(up.end(), {upMap[a], upMap[b], upMap[c]});
-            else if (sum == -3) down.insert(down.end(), {downMap[a], downMap[b], downMap[c]});
-            else near.push_back({static_cast<uint32_t>(s), static_cast<uint32_t>(t)});
+            if (sum == 3) {
+                upEnd[0] = upMap[a], upEnd[1] = upMap[b], upEnd[2] = upMap[c];
+                upEnd += 3;
+            } else if (sum == -3) {
+                downEnd[0] = downMap[a], downEnd[1] = downMap[b], downEnd[2] = downMap[c];
+                downEnd += 3;
+            } else {
+                near.push_back({static_cast<uint32_t>(s), static_cast<uint32_t>(t)});
+            }
         }
+        up.resize(static_cast<size_t>(upEnd - up.data()));
+        down.resize(static_cast<size_t>(downEnd - down.data()));
     }
 
-    Welder welder(positions, weldRadius);
+    Welder welder(positions, weldRadius, 2 * near.size());
+    upper.Expect(near.size());
+    lower.Expect(near.size());
     for (auto& tri : near)
         for (int k = 0; k < 3; ++k) {
             uint32_t v = mesh.SubMeshes[tri.SubMesh][tri.First + k];
@@ -397,7 +436,7 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
             side[v] = d > onPlane ? 1 : (d < -onPlane ? -1 : 0);
         }
 
-    Outline outline(weldRadius);
+    Outline outline(weldRadius, 2 * near.size());
     auto onPlaneCorner = [&](uint32_t v) {
         uint32_t rep = welder.Rep(v);
         return Corner{v, v, 0, positions[v], outline.Point(PairKey(rep, rep), positions[rep])};

@@ -170,17 +170,25 @@ void ClipEars(const std::vector<Point>& points, const std::vector<uint32_t>& rin
     // Only corners that are reflex, or so nearly flat that rounding may have made
     // them look convex, can lie in an ear; one that lies on the ear's new edge (to
     // within rounding) blocks it as well, or it would end up inside that edge.
+    // Sorted by x, so that each ear looks only at those within its own x range.
     std::vector<size_t> blockers;
     for (size_t i = 0; i < n; ++i)
         if (shape(i) <= c_nearlyFlat) blockers.push_back(i);
+    std::sort(blockers.begin(), blockers.end(), [&](size_t a, size_t b) { return at(a).x < at(b).x; });
     auto clear = [&](size_t node) {
         size_t a = prev[node], c = next[node];
         const Point &pa = at(a), &pb = at(node), &pc = at(c);
         Point ab = pb - pa, bc = pc - pb, ca = pa - pc;
         double slack = -1e-9 * std::max({glm::dot(ab, ab), glm::dot(bc, bc), glm::dot(ca, ca)});
-        for (size_t r : blockers) {
+        double left = std::min({pa.x, pb.x, pc.x}), right = std::max({pa.x, pb.x, pc.x});
+        double bottom = std::min({pa.y, pb.y, pc.y}), top = std::max({pa.y, pb.y, pc.y});
+        auto first = std::lower_bound(blockers.begin(), blockers.end(), left - std::abs(slack),
+                                      [&](size_t r, double x) { return at(r).x < x; });
+        for (auto it = first; it != blockers.end() && at(*it).x <= right + std::abs(slack); ++it) {
+            size_t r = *it;
             if (!alive[r] || r == a || r == node || r == c) continue;
             const Point& q = at(r);
+            if (q.y < bottom - std::abs(slack) || q.y > top + std::abs(slack)) continue;
             if (q == pa || q == pb || q == pc) continue;
             if (Turn(pa, pb, q) >= slack && Turn(pb, pc, q) >= slack && Turn(pc, pa, q) >= slack) return false;
         }
