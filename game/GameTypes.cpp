@@ -6,6 +6,7 @@
 #include "Models/Upgrade/GateTypes.h"
 #include "PickupTypes.h"
 #include "Services/ServiceTypes.h"
+#include "Test/TestTypes.h"
 #include "Views/ViewTypes.h"
 #include "engine/render/RenderTypes.h"
 
@@ -20,6 +21,7 @@ void RegisterGameTypes() {
     Services::RegisterServiceTypes();
     Views::RegisterViewTypes();
     RegisterPickupTypes();
+    Test::RegisterTestTypes();
 }
 
 }  // namespace Vorel

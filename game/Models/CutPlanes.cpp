@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/input/Keys.h"
 #include "engine/log/Log.h"
 #include "engine/render/Renderer.h"
 
@@ -163,6 +164,7 @@ float CutPlanes::AlignmentScore(const Engine::Vec3& shift) {
 }
 
 void CutPlanes::Update() {
+    if (Engine::Keys::GetKeyDown(Engine::KeyCode::Alpha0)) ActivatePlane(0, !_active);
     if (!_active) return;
     Planes* planes = ActiveGroup();
     if (!planes) return;
