@@ -117,47 +117,32 @@ struct Corner {
     uint32_t Cap;
 };
 
-// One hull's arrays as they fill, and where the source's vertices went in them.
+// One hull's arrays as they fill. The vertices settled on its side before any
+// welding are copied in one go, in order, at the places `slot` gives; the few
+// near the plane are copied when a triangle first uses them.
 class HullBuilder {
     const Mesh& _source;
+    const std::vector<int8_t>& _settled;
+    const std::vector<uint32_t>& _slot;
+    int8_t _which;
+    FlatMap _late;  ///< source vertex -> hull vertex, for those copied on first use
 
 public:
-    HullBuilder(const Mesh& source, size_t subMeshes) : _source(source), Map(source.VertexCount(), c_none) {
+    HullBuilder(const Mesh& source, size_t subMeshes, const std::vector<int8_t>& settled,
+                const std::vector<uint32_t>& slot, int8_t which, size_t count)
+        : _source(source), _settled(settled), _slot(slot), _which(which) {
         Out = std::make_unique<Mesh>();
         Out->Name = source.Name;
         Out->SubMeshes.resize(subMeshes);
-        size_t n = source.VertexCount();
-        Out->Positions.reserve(n);
-        if (HasNormals()) Out->Normals.reserve(n);
-        if (HasUv()) Out->Uv.reserve(n);
-        if (HasUv2()) Out->Uv2.reserve(n);
-    }
-
-    bool HasNormals() const { return !_source.Normals.empty(); }
-    bool HasUv() const { return !_source.Uv.empty(); }
-    bool HasUv2() const { return !_source.Uv2.empty(); }
-
-    uint32_t Copy(uint32_t v) {
-        auto index = static_cast<uint32_t>(Out->Positions.size());
-        Out->Positions.push_back(_source.Positions[v]);
-        if (HasNormals()) Out->Normals.push_back(_source.Normals[v]);
-        if (HasUv()) Out->Uv.push_back(_source.Uv[v]);
-        if (HasUv2()) Out->Uv2.push_back(_source.Uv2[v]);
-        Map[v] = index;
-        return index;
-    }
-
-    /// Copies every vertex settled on side `which` (+1 or -1), in order.
-    void CopySide(const std::vector<int8_t>& side, int8_t which) {
-        size_t n = side.size(), count = 0;
-        for (size_t v = 0; v < n; ++v)
-            if (side[v] == which) Map[v] = static_cast<uint32_t>(count++);
+        // Room for the new corners too, so that they do not move the arrays.
+        size_t room = count + count / 8 + 64;
         std::vector<uint32_t> from;
         from.reserve(count);
-        for (size_t v = 0; v < n; ++v)
-            if (side[v] == which) from.push_back(static_cast<uint32_t>(v));
+        for (size_t v = 0; v < settled.size(); ++v)
+            if (settled[v] == which) from.push_back(static_cast<uint32_t>(v));
         auto gather = [&](auto& out, const auto& in) {
             if (in.empty()) return;
+            out.reserve(room);
             out.resize(count);
             for (size_t k = 0; k < count; ++k) out[k] = in[from[k]];
         };
@@ -167,7 +152,21 @@ public:
         gather(Out->Uv2, _source.Uv2);
     }
 
-    uint32_t Vertex(uint32_t v) { return Map[v] != c_none ? Map[v] : Copy(v); }
+    bool HasNormals() const { return !_source.Normals.empty(); }
+    bool HasUv() const { return !_source.Uv.empty(); }
+    bool HasUv2() const { return !_source.Uv2.empty(); }
+
+    uint32_t Vertex(uint32_t v) {
+        if (_settled[v] == _which) return _slot[v];
+        auto index = static_cast<uint32_t>(Out->Positions.size());
+        auto [known, added] = _late.TryEmplace(v, index);
+        if (!added) return known;
+        Out->Positions.push_back(_source.Positions[v]);
+        if (HasNormals()) Out->Normals.push_back(_source.Normals[v]);
+        if (HasUv()) Out->Uv.push_back(_source.Uv[v]);
+        if (HasUv2()) Out->Uv2.push_back(_source.Uv2[v]);
+        return index;
+    }
 
     // A new corner on the source edge a-b; the triangles on both sides of a smooth
     // edge share it, those of a seam or a crease get one each.
@@ -197,7 +196,10 @@ public:
     }
 
     /// Room for the new corners of `triangles` split triangles.
-    void Expect(size_t triangles) { _edgePoints.Reserve(2 * triangles); }
+    void Expect(size_t triangles) {
+        _edgePoints.Reserve(2 * triangles);
+        _late.Reserve(triangles);
+    }
 
     uint32_t Index(const Corner& c) { return c.A == c.B ? Vertex(c.A) : EdgePoint(c.A, c.B, c.T, c.Position); }
 
@@ -207,7 +209,6 @@ public:
     }
 
     std::unique_ptr<Mesh> Out;
-    std::vector<uint32_t> Map;  ///< source vertex -> hull vertex, or c_none
 
 private:
     FlatMap _edgePoints;
@@ -365,13 +366,13 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
     // Signed distances, and the mesh's size to scale the tolerances by.
     // Signed distances; the mesh's bounds for the plane tolerance, and its largest
     // coordinate for the weld radius, since rounding grows with the coordinates.
-    std::vector<double> distance(vertexCount);
+    std::vector<float> distance(vertexCount);
     double lowest = std::numeric_limits<double>::infinity(), highest = -lowest;
     Vec3 least(std::numeric_limits<float>::infinity()), most(-std::numeric_limits<float>::infinity());
     for (size_t v = 0; v < vertexCount; ++v) {
         const Vec3& p = positions[v];
         double d = glm::dot(glm::dvec3(p) - origin, n);
-        distance[v] = d;
+        distance[v] = static_cast<float>(d);
         lowest = std::min(lowest, d);
         highest = std::max(highest, d);
         least = glm::min(least, p);
@@ -386,45 +387,62 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
     // plane (wide enough that all copies of one point fall in it together) are
     // judged after welding, by their representative.
     const double band = onPlane + 2 * weldRadius;
-    std::vector<int8_t> side(vertexCount);
-    for (size_t v = 0; v < vertexCount; ++v) side[v] = distance[v] > band ? 1 : (distance[v] < -band ? -1 : 0);
+    std::vector<int8_t> settled(vertexCount);
+    std::vector<uint32_t> slot(vertexCount);  // a settled vertex's place in its hull
+    uint32_t settledAbove = 0, settledBelow = 0;
+    for (size_t v = 0; v < vertexCount; ++v) {
+        float d = distance[v];
+        int8_t s = d > band ? 1 : (d < -band ? -1 : 0);
+        settled[v] = s;
+        slot[v] = s > 0 ? settledAbove++ : (s < 0 ? settledBelow++ : c_none);
+    }
+
+    // Triangles with every corner settled on one side go over as they are,
+    // counted first so that each hull's lists take just the room they need.
+    std::vector<size_t> upCount(mesh.SubMeshes.size(), 0), downCount(mesh.SubMeshes.size(), 0);
+    size_t nearCount = 0;
+    for (size_t s = 0; s < mesh.SubMeshes.size(); ++s) {
+        const auto& list = mesh.SubMeshes[s];
+        for (size_t t = 0; t + 2 < list.size(); t += 3) {
+            int sum = settled[list[t]] + settled[list[t + 1]] + settled[list[t + 2]];
+            upCount[s] += sum == 3;
+            downCount[s] += sum == -3;
+        }
+        nearCount += list.size() / 3 - upCount[s] - downCount[s];
+    }
 
     size_t capIndex = static_cast<size_t>(std::max(capSubMesh, 0));
     size_t subMeshCount = std::max(mesh.SubMeshes.size(), capIndex + 1);
-    HullBuilder upper(mesh, subMeshCount), lower(mesh, subMeshCount);
-    upper.CopySide(side, 1);
-    lower.CopySide(side, -1);
-
+    HullBuilder upper(mesh, subMeshCount, settled, slot, 1, settledAbove);
+    HullBuilder lower(mesh, subMeshCount, settled, slot, -1, settledBelow);
     std::vector<NearTriangle> near;
+    near.reserve(nearCount);
     for (size_t s = 0; s < mesh.SubMeshes.size(); ++s) {
         const auto& list = mesh.SubMeshes[s];
         auto& up = upper.Out->SubMeshes[s];
         auto& down = lower.Out->SubMeshes[s];
-        const uint32_t* upMap = upper.Map.data();
-        const uint32_t* downMap = lower.Map.data();
-        // Written through pointers into room made up front, then trimmed: this
-        // loop is most of a large slice.
-        up.resize(list.size());
-        down.resize(list.size());
-        uint32_t* upEnd = up.data();
-        uint32_t* downEnd = down.data();
+        // Whole triangles, and the pieces of 3 near ones on average.
+        up.reserve(3 * upCount[s] + 9 * nearCount);
+        down.reserve(3 * downCount[s] + 9 * nearCount);
         for (size_t t = 0; t + 2 < list.size(); t += 3) {
             uint32_t a = list[t], b = list[t + 1], c = list[t + 2];
-            int sum = side[a] + side[b] + side[c];
+            int sum = settled[a] + settled[b] + settled[c];
             if (sum == 3) {
-                upEnd[0] = upMap[a], upEnd[1] = upMap[b], upEnd[2] = upMap[c];
-                upEnd += 3;
+                up.push_back(slot[a]);
+                up.push_back(slot[b]);
+                up.push_back(slot[c]);
             } else if (sum == -3) {
-                downEnd[0] = downMap[a], downEnd[1] = downMap[b], downEnd[2] = downMap[c];
-                downEnd += 3;
+                down.push_back(slot[a]);
+                down.push_back(slot[b]);
+                down.push_back(slot[c]);
             } else {
                 near.push_back({static_cast<uint32_t>(s), static_cast<uint32_t>(t)});
             }
         }
-        up.resize(static_cast<size_t>(upEnd - up.data()));
-        down.resize(static_cast<size_t>(downEnd - down.data()));
     }
 
+    // Near the plane, corners are judged by their welded representative.
+    std::vector<int8_t> side = settled;
     Welder welder(positions, weldRadius, 2 * near.size());
     upper.Expect(near.size());
     lower.Expect(near.size());
@@ -450,7 +468,7 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
     auto crossing = [&](uint32_t a, uint32_t b) {
         uint32_t ra = welder.Rep(a), rb = welder.Rep(b);
         uint32_t lo = std::min(ra, rb), hi = std::max(ra, rb);
-        double t = distance[lo] / (distance[lo] - distance[hi]);
+        double t = static_cast<double>(distance[lo]) / (static_cast<double>(distance[lo]) - distance[hi]);
         glm::dvec3 p = glm::dvec3(positions[lo]) + (glm::dvec3(positions[hi]) - glm::dvec3(positions[lo])) * t;
         float share = static_cast<float>(lo == ra ? t : 1 - t);
         uint32_t cap = outline.Point(PairKey(lo, hi), Vec3(p));
