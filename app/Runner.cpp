@@ -5,8 +5,11 @@
 #include <charconv>
 #include <cmath>
 #include <iostream>
+#include <sstream>
 
 #include "Flow/Game.h"
+#include "Flow/LevelValidator.h"
+#include "Flow/RunnerLevel.h"
 #include "GameTypes.h"
 #include "Services/AdServiceProxy.h"
 #include "app/EngineSetup.h"
@@ -60,6 +63,13 @@ void UseDebugLevel(std::vector<Engine::GameObject*>& roots, Engine::GameObject& 
         }
 }
 
+/// Logs each line of a document error as an error of its own: a refused level names
+/// all its problems, one a line.
+void LogDocumentError(const Engine::TemplateError& e) {
+    std::istringstream lines(e.what());
+    for (std::string line; std::getline(lines, line);) Engine::Log::Error(line);
+}
+
 }  // namespace
 
 int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream& err) {
@@ -76,6 +86,7 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream&
     Vorel::RegisterGameTypes();
     Engine::World world({.Seed = options.Seed, .FixedDeltaTime = options.Dt});
     Engine::AssetDatabase assets(options.AssetDir);
+    Vorel::Flow::LevelValidator::Register(assets);
     std::unique_ptr<Transcript> transcript;
     if (options.Transcript) transcript = std::make_unique<Transcript>(out, world, assets);
 
@@ -109,7 +120,7 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream&
             if (debugLevel) UseDebugLevel(roots, *debugLevel);
         });
     } catch (const Engine::TemplateError& e) {
-        Engine::Log::Error(e.what());
+        LogDocumentError(e);
         return 1;
     }
 
@@ -145,6 +156,30 @@ int SetSetting(const std::filesystem::path& dataDir, const std::string& key, con
     store->SetInt(key, parsed);
     out << key << "=" << parsed << "\n";
     return 0;
+}
+
+int ValidateLevels(const std::vector<std::filesystem::path>& files, const std::filesystem::path& assetDir,
+                   std::ostream& out) {
+    RegisterEngineTypes();
+    Vorel::RegisterGameTypes();
+    Engine::AssetDatabase assets(assetDir);
+    bool clean = true;
+    for (auto& file : files) {
+        const std::string name = file.string();
+        std::vector<std::string> lines;
+        try {
+            const Engine::GameObject& root = assets.LoadTemplateFile(file);
+            if (!root.GetComponent<Vorel::Flow::RunnerLevel>())
+                lines.push_back(name + ": " + root.Name + ": a level carries RunnerLevel at its root");
+            for (auto& problem : Vorel::Flow::LevelValidator::Validate(root, name)) lines.push_back(problem.Line());
+        } catch (const Engine::TemplateError& e) {
+            lines.push_back(e.what());
+        }
+        if (lines.empty()) out << name << ": ok\n";
+        for (auto& line : lines) out << line << "\n";
+        clean = clean && lines.empty();
+    }
+    return clean ? 0 : 1;
 }
 
 int RunCommandLine(int argc, char** argv) {
@@ -190,6 +225,12 @@ int RunCommandLine(int argc, char** argv) {
     set->add_option("VALUE", value, "32-bit whole number")->required();
     set->add_option("--data-dir", dataDir, "Folder of stored settings")->capture_default_str();
 
+    auto* validate = app.add_subcommand("validate", "Check level templates; one line per problem, exit 1 if any");
+    std::vector<std::string> validateFiles;
+    validate->add_option("FILE", validateFiles, "Level template files")->required();
+    validate->add_option("--assets", assetDir, "Asset folder that the levels' references are read from")
+        ->capture_default_str();
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -197,6 +238,7 @@ int RunCommandLine(int argc, char** argv) {
         return app.exit(e) == 0 ? 0 : 2;
     }
 
+    if (*validate) return ValidateLevels({validateFiles.begin(), validateFiles.end()}, assetDir, std::cout);
     if (*set) return SetSetting(dataDir, key, value, std::cout, std::cerr);
     if (*settings) return PrintSettings(dataDir, std::cout);
     if (!runHeadless) {

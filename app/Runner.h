@@ -36,6 +36,12 @@ int PrintSettings(const std::filesystem::path& dataDir, std::ostream& out);
 int SetSetting(const std::filesystem::path& dataDir, const std::string& key, const std::string& value,
                std::ostream& out, std::ostream& err);
 
+/// Checks level template files (any paths; what they name comes from `assetDir`): one
+/// line per problem on `out`, or "<file>: ok" for a clean one. Returns 0 when every file
+/// loads and is clean, 1 otherwise.
+int ValidateLevels(const std::vector<std::filesystem::path>& files, const std::filesystem::path& assetDir,
+                   std::ostream& out);
+
 /// The whole command line of `vorel`.
 int RunCommandLine(int argc, char** argv);
 

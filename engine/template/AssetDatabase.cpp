@@ -48,6 +48,10 @@ std::unique_ptr<GameObject> AssetDatabase::ParseTemplate(std::string_view text, 
     ReadContext ctx(file, this);
     std::unique_ptr<GameObject> root = ReadObjectNode(doc, ctx, "");
     ctx.ResolveDeferred();
+    std::string problems;
+    for (auto& check : _checks)
+        for (auto& line : check(*root, file)) problems += (problems.empty() ? "" : "\n") + line;
+    if (!problems.empty()) throw TemplateError(problems);
     return root;
 }
 

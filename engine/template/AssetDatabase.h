@@ -46,6 +46,14 @@ public:
     /// Parses template text; `file` names it in errors. For tests and tools.
     std::unique_ptr<GameObject> ParseTemplate(std::string_view text, const std::string& file);
 
+    /// Looks at a template document once it is read and its references resolved;
+    /// returns one line per problem, none when the document fits.
+    using TemplateCheck = std::function<std::vector<std::string>(const GameObject& root, const std::string& file)>;
+    /// Runs `check` on every template document parsed from now on. A document with
+    /// problems is refused: a TemplateError whose text holds the lines, one per line.
+    /// The engine knows no document kinds; the game adds checks for its own.
+    void AddTemplateCheck(TemplateCheck check) { _checks.push_back(std::move(check)); }
+
 private:
     std::filesystem::path Resolve(std::string_view path, const std::string& what) const;
     std::unique_ptr<GameObject> ParseTemplateFile(const std::filesystem::path& file, const std::string& name);
@@ -54,6 +62,7 @@ private:
     std::map<std::string, std::unique_ptr<GameObject>, std::less<>> _templates;
     std::map<std::string, std::unique_ptr<Object>, std::less<>> _assets;
     std::vector<std::string> _loading;  // templates being parsed, to refuse one that includes itself
+    std::vector<TemplateCheck> _checks;
 };
 
 /// Reads a whole file into a string; throws TemplateError naming the file if it cannot.
