@@ -331,16 +331,20 @@ std::vector<std::vector<uint32_t>> Loops(const std::vector<std::pair<uint32_t, u
                 closed = true;
                 break;
             }
-            glm::dvec2 in = points[at] - points[edges[edge].first];
             size_t best = edges.size();
-            double bestTurn = -std::numeric_limits<double>::infinity();
-            for (uint32_t k = first[at]; k < first[at + 1]; ++k) {
-                if (used[k]) continue;
-                glm::dvec2 out = points[edges[k].second] - points[at];
-                double turn = std::atan2(in.x * out.y - in.y * out.x, glm::dot(in, out));
-                if (turn > bestTurn) {
-                    bestTurn = turn;
-                    best = k;
+            if (first[at + 1] - first[at] == 1) {
+                if (!used[first[at]]) best = first[at];
+            } else {
+                glm::dvec2 in = points[at] - points[edges[edge].first];
+                double bestTurn = -std::numeric_limits<double>::infinity();
+                for (uint32_t k = first[at]; k < first[at + 1]; ++k) {
+                    if (used[k]) continue;
+                    glm::dvec2 out = points[edges[k].second] - points[at];
+                    double turn = std::atan2(in.x * out.y - in.y * out.x, glm::dot(in, out));
+                    if (turn > bestTurn) {
+                        bestTurn = turn;
+                        best = k;
+                    }
                 }
             }
             if (best == edges.size()) break;
@@ -363,15 +367,16 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
     const auto& positions = mesh.Positions;
     const size_t vertexCount = positions.size();
 
-    // Signed distances, and the mesh's size to scale the tolerances by.
     // Signed distances; the mesh's bounds for the plane tolerance, and its largest
     // coordinate for the weld radius, since rounding grows with the coordinates.
     std::vector<float> distance(vertexCount);
     double lowest = std::numeric_limits<double>::infinity(), highest = -lowest;
     Vec3 least(std::numeric_limits<float>::infinity()), most(-std::numeric_limits<float>::infinity());
+    bool finite = true;  // a position or plane point that is not would poison every look-up below
     for (size_t v = 0; v < vertexCount; ++v) {
         const Vec3& p = positions[v];
         double d = glm::dot(glm::dvec3(p) - origin, n);
+        finite &= std::isfinite(d);
         distance[v] = static_cast<float>(d);
         lowest = std::min(lowest, d);
         highest = std::max(highest, d);
@@ -381,7 +386,7 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
     glm::dvec3 magnitude = glm::max(glm::abs(glm::dvec3(least)), glm::abs(glm::dvec3(most)));
     const double weldRadius = c_weldShare * std::max({magnitude.x, magnitude.y, magnitude.z});
     const double onPlane = std::max(c_planeShare * glm::length(glm::dvec3(most) - glm::dvec3(least)), 4 * weldRadius);
-    if (!(weldRadius > 0) || !std::isfinite(onPlane) || highest <= onPlane || lowest >= -onPlane) return std::nullopt;
+    if (!finite || !(weldRadius > 0) || !std::isfinite(onPlane) || highest <= onPlane || lowest >= -onPlane) return std::nullopt;
 
     // Corners clearly on one side are settled now. Those in the band around the
     // plane (wide enough that all copies of one point fall in it together) are

@@ -50,7 +50,8 @@ inline constexpr double c_weldShare = 4e-7;
 /// be unit length). The cap's triangles go into sub-mesh `capSubMesh` (the hulls
 /// get empty sub-meshes up to it when the mesh has fewer); its UVs (both sets) lie
 /// in `region`. Nothing when the plane does not cross the mesh (every corner on
-/// one side or on the plane), when the normal is zero or the mesh is not valid.
+/// one side or on the plane), when the normal is zero, or when the mesh is not
+/// valid or holds a position that is not finite.
 std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3& normal,
                                 const TextureRegion& region = {}, int capSubMesh = 0);
 

@@ -343,6 +343,10 @@ TEST(MeshSlicer, PlanesThatOnlyTouchOrMissGiveNothing) {
     auto broken = Shapes::Box({1, 1, 1});
     broken->SubMeshes[0][0] = 999;
     EXPECT_FALSE(MeshSlicer::Slice(*broken, {0, 0, 0}, {0, 1, 0}).has_value());
+    auto poisoned = Shapes::Box({1, 1, 1});
+    poisoned->Positions[3].x = std::nanf("");
+    EXPECT_FALSE(MeshSlicer::Slice(*poisoned, {0, 0, 0}, {0, 1, 0}).has_value());
+    EXPECT_FALSE(MeshSlicer::Slice(*Shapes::Box({1, 1, 1}), {INFINITY, 0, 0}, {0, 1, 0}).has_value());
 }
 
 namespace {
