@@ -1,8 +1,11 @@
 #include "app/Transcript.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <vector>
 
+#include "Models/Upgrade/Cutter.h"
 #include "Utility/GameMonitor.h"
 #include "Utility/MessageBus.h"
 #include "engine/fx/Haptics.h"
@@ -43,6 +46,42 @@ const char* StrengthName(Engine::HapticStrength strength) {
     return "soft";
 }
 
+Engine::Json VectorJson(const Engine::Vec3& v) {
+    // Rounded like the time: the lines are read by tests and people, not fed back.
+    auto r = [](float x) { return std::round(static_cast<double>(x) * 1e6) / 1e6; };
+    return Engine::Json::array({r(v.x), r(v.y), r(v.z)});
+}
+
+/// The flat faces of a mesh: its triangles grouped by the way they face (normals
+/// alike within a thousandth), each group with its area, largest first.
+Engine::Json FacesJson(const Engine::Mesh& mesh) {
+    struct Face {
+        Engine::Vec3 Normal;
+        double Area;
+    };
+    std::vector<Face> faces;
+    const std::vector<uint32_t> indices = mesh.AllIndices();
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        if (indices[i] >= mesh.Positions.size() || indices[i + 1] >= mesh.Positions.size() ||
+            indices[i + 2] >= mesh.Positions.size())
+            continue;
+        const Engine::Vec3& a = mesh.Positions[indices[i]];
+        const Engine::Vec3 cross = glm::cross(mesh.Positions[indices[i + 1]] - a, mesh.Positions[indices[i + 2]] - a);
+        const float twice = glm::length(cross);
+        if (twice <= 0) continue;
+        const Engine::Vec3 normal = cross / twice;
+        auto same = std::find_if(faces.begin(), faces.end(),
+                                 [&](const Face& f) { return glm::length(f.Normal - normal) < 1e-3f; });
+        if (same == faces.end()) faces.push_back({normal, twice / 2.0});
+        else same->Area += twice / 2.0;
+    }
+    std::sort(faces.begin(), faces.end(), [](const Face& x, const Face& y) { return x.Area > y.Area; });
+    Engine::Json list = Engine::Json::array();
+    for (const Face& f : faces)
+        list.push_back({{"normal", VectorJson(f.Normal)}, {"area", std::round(f.Area * 1e6) / 1e6}});
+    return list;
+}
+
 }  // namespace
 
 Transcript::Transcript(std::ostream& out, Engine::World& world, const Engine::AssetDatabase& assets)
@@ -78,6 +117,22 @@ Transcript::Transcript(std::ostream& out, Engine::World& world, const Engine::As
         Engine::Json fields = {{"request", a.Request}};
         if (!a.Result.empty()) fields["result"] = a.Result;
         Write("ad", fields);
+    }));
+    auto& cuts = _world.Get<Models::Upgrade::CutJournal>();
+    _subscriptions.push_back(cuts.Slices.Subscribe([this](const Models::Upgrade::CutSliceHappening& c) {
+        Engine::Json fields = {{"object", c.Object},
+                               {"pass", c.Pass},
+                               {"plane", c.Plane},
+                               {"point", VectorJson(c.Point)},
+                               {"normal", VectorJson(c.Normal)},
+                               {"kept", c.KeptUpper ? "upper" : "lower"},
+                               {"keptArea", c.KeptArea},
+                               {"droppedArea", c.DroppedArea}};
+        if (c.Kept) fields["faces"] = FacesJson(*c.Kept);
+        Write("cut", std::move(fields));
+    }));
+    _subscriptions.push_back(cuts.Scores.Subscribe([this](const Models::Upgrade::CutScoreHappening& s) {
+        Write("cutScore", {{"gate", s.Gate}, {"score", s.Score}, {"total", s.Total}});
     }));
     _subscriptions.push_back(_world.Get<Engine::HapticsSystem>().Played().Subscribe(
         [this](const Engine::HapticStrength& s) { Write("haptic", {{"strength", StrengthName(s)}}); }));
