@@ -171,7 +171,8 @@ int ValidateLevels(const std::vector<std::filesystem::path>& files, const std::f
             const Engine::GameObject& root = assets.LoadTemplateFile(file);
             if (!root.GetComponent<Vorel::Flow::RunnerLevel>())
                 lines.push_back(name + ": " + root.Name + ": a level carries RunnerLevel at its root");
-            for (auto& problem : Vorel::Flow::LevelValidator::Validate(root, name)) lines.push_back(problem.Line());
+            else
+                for (auto& problem : Vorel::Flow::LevelValidator::Validate(root, name)) lines.push_back(problem.Line());
         } catch (const Engine::TemplateError& e) {
             lines.push_back(e.what());
         }
