@@ -242,7 +242,9 @@ void ClipEars(const std::vector<Point>& points, const std::vector<uint32_t>& rin
         if (k == remaining) return;  // nothing convex is left: the rest has no area
         clip(node);
     }
-    if (turnAt(any) > 0) out.insert(out.end(), {ring[prev[any]], ring[any], ring[next[any]]});
+    // The last three close the ring even when rounding has laid them flat.
+    uint32_t a = ring[prev[any]], b = ring[any], c = ring[next[any]];
+    if (a != b && b != c && c != a) out.insert(out.end(), {a, b, c});
 }
 
 }  // namespace
@@ -255,11 +257,13 @@ std::vector<uint32_t> Triangulate(const std::vector<Point>& points, const std::v
     };
     std::vector<Outer> outers;
     std::vector<std::pair<size_t, double>> holes;
+    std::vector<size_t> homeless, flat;
     for (size_t i = 0; i < loops.size(); ++i) {
         if (loops[i].size() < 3) continue;
         double area = SignedArea(points, loops[i]);
         if (area > 0) outers.push_back({i, area, {}});
         else if (area < 0) holes.emplace_back(i, -area);
+        else flat.push_back(i);
     }
     for (auto& [hole, area] : holes) {
         Outer* home = nullptr;
@@ -267,9 +271,22 @@ std::vector<uint32_t> Triangulate(const std::vector<Point>& points, const std::v
             if (outer.Area > area && (!home || outer.Area < home->Area) && Contains(points, loops[outer.Loop], loops[hole]))
                 home = &outer;
         if (home) home->Holes.push_back(hole);
+        else homeless.push_back(hole);
     }
 
     std::vector<uint32_t> triangles;
+    // A clockwise loop outside every boundary is no hole but a sliver that rounding
+    // has folded over (corners a hair off the plane). It is filled the way it runs,
+    // so that its edges still get their other triangle.
+    // A loop of no area in the plane is a sliver standing across it; its corners
+    // are apart all the same, so it is filled to close its edges.
+    for (size_t loop : flat) ClipEars(points, loops[loop], triangles);
+    for (size_t hole : homeless) {
+        std::vector<uint32_t> ring(loops[hole].rbegin(), loops[hole].rend());
+        size_t first = triangles.size();
+        ClipEars(points, ring, triangles);
+        for (size_t t = first; t + 2 < triangles.size(); t += 3) std::swap(triangles[t + 1], triangles[t + 2]);
+    }
     for (auto& outer : outers) {
         std::vector<uint32_t> ring = loops[outer.Loop];
         auto rightmost = [&](size_t loop) {

@@ -15,8 +15,10 @@ namespace Engine::PolygonTriangulator {
 /// clockwise; a hole goes to the smallest outer boundary around it, and outer
 /// boundaries may sit inside holes (islands). Only the loops' own points are used,
 /// so an edge of a loop is an edge of exactly one triangle and no triangle has
-/// zero area unless the loops leave no other choice. Loops of no area and holes
-/// outside every boundary are ignored.
+/// zero area unless the loops leave no other choice. A loop of no area, or a
+/// clockwise one outside every boundary (only rounding makes these, from slivers
+/// standing across the plane), is filled the way it runs, so that its edges are
+/// closed off all the same.
 std::vector<uint32_t> Triangulate(const std::vector<glm::dvec2>& points, const std::vector<std::vector<uint32_t>>& loops);
 
 }  // namespace Engine::PolygonTriangulator

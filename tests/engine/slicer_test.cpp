@@ -194,12 +194,20 @@ Plane RandomPlane(std::mt19937& rng, const Mesh& mesh) {
             if (facing * glm::dot(part.Normals[v], plane.Normal) < 0.999f)
                 return ::testing::AssertionFailure() << name << " cap normal does not face out";
         }
+        // Rounding may fold a sliver of the section standing across the plane, whose
+        // fill then faces in: no wider than the slicer's on-plane tolerance (1e-5
+        // of the size), so of an area below 1e-5 of the size squared. Anything
+        // larger must face out.
+        double inward = 0, total = 0;
         for (size_t i = 0; i + 2 < part.SubMeshes[cap].size(); i += 3) {
             const uint32_t* t = &part.SubMeshes[cap][i];
             glm::dvec3 a(part.Positions[t[0]]), b(part.Positions[t[1]]), c(part.Positions[t[2]]);
             glm::dvec3 n = glm::cross(b - a, c - a);
-            if (facing * glm::dot(n, glm::dvec3(plane.Normal)) <= 0) return ::testing::AssertionFailure() << name << " cap triangle faces in";
+            total += glm::length(n);
+            if (facing * glm::dot(n, glm::dvec3(plane.Normal)) <= 0) inward += glm::length(n);
         }
+        if (inward / 2 > 1e-5 * scale * scale)
+            return ::testing::AssertionFailure() << name << " cap faces in over " << inward / total << " of its area";
     }
     double sum = MeshOps::Volume(*hull.Upper) + MeshOps::Volume(*hull.Lower);
     if (std::abs(sum - volume) > 1e-5 * std::abs(volume))
@@ -250,6 +258,23 @@ TEST(MeshSlicerProperties, RandomPlanesGiveClosedHullsThatShareTheVolume) {
     }
 }
 
+// Fifty cuts by random planes from `rng`, each keeping the larger part; every
+// slice on the way must be sound, with closedness checked exactly.
+void CutFiftyTimes(std::unique_ptr<Mesh> mesh, std::mt19937& rng) {
+    for (int cut = 0; cut < 50;) {
+        Plane plane = RandomPlane(rng, *mesh);
+        // Every cut's cap has a sub-mesh of its own, so each one can be measured.
+        size_t cap = static_cast<size_t>(cut) + 1;
+        auto hull = MeshSlicer::Slice(*mesh, plane.Point, plane.Normal, {}, static_cast<int>(cap));
+        if (!hull) continue;
+        ASSERT_TRUE(SoundSlice(*mesh, *hull, plane, cap, 1e-9f, 0)) << "cut " << cut;
+        bool upper = MeshOps::Volume(*hull->Upper) >= MeshOps::Volume(*hull->Lower);
+        mesh = std::move(upper ? hull->Upper : hull->Lower);
+        ++cut;
+    }
+    EXPECT_TRUE(MeshOps::IsClosed(*mesh, 1e-8f));
+}
+
 TEST(MeshSlicerProperties, FiftySuccessiveCutsKeepTheLargerPartSound) {
     std::mt19937 rng(7);
     for (auto& shape : std::vector<MeshCase>{{"gem Pear", [] { return Shapes::Gem(GemCut::Pear); }},
@@ -258,19 +283,14 @@ TEST(MeshSlicerProperties, FiftySuccessiveCutsKeepTheLargerPartSound) {
                                              {"torus", [] { return SnapSeams(Shapes::Torus(1, 0.4f, 32, 16)); }},
                                              {"star prism", [] { return Star(); }}}) {
         SCOPED_TRACE(shape.Name);
-        std::unique_ptr<Mesh> mesh = shape.Make();
-        for (int cut = 0; cut < 50;) {
-            Plane plane = RandomPlane(rng, *mesh);
-            // Every cut's cap has a sub-mesh of its own, so each one can be measured.
-            size_t cap = static_cast<size_t>(cut) + 1;
-            auto hull = MeshSlicer::Slice(*mesh, plane.Point, plane.Normal, {}, static_cast<int>(cap));
-            if (!hull) continue;
-            ASSERT_TRUE(SoundSlice(*mesh, *hull, plane, cap, 1e-9f, 0)) << "cut " << cut;
-            bool upper = MeshOps::Volume(*hull->Upper) >= MeshOps::Volume(*hull->Lower);
-            mesh = std::move(upper ? hull->Upper : hull->Lower);
-            ++cut;
-        }
-        EXPECT_TRUE(MeshOps::IsClosed(*mesh, 1e-8f));
+        CutFiftyTimes(shape.Make(), rng);
+    }
+    // These runs once left a sliver standing across the plane, a few corners a
+    // hair off it, whose outline loop came out flat or clockwise and went unfilled.
+    for (unsigned seed : {1016u, 1017u}) {
+        SCOPED_TRACE("gem Pear, seed " + std::to_string(seed));
+        std::mt19937 own(seed);
+        CutFiftyTimes(Shapes::Gem(GemCut::Pear), own);
     }
 }
 
