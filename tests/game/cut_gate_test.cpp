@@ -53,21 +53,21 @@ struct Speed {
 /// One track with a gem and its gates, in a world of its own.
 class GateBench {
 public:
-    struct GateSpec {
+    struct GateLayout {
         bool Side = false;
         int Count = 1;
         float Z = 5;  ///< where the gate's beam falls along the track
     };
 
-    explicit GateBench(const std::vector<GateSpec>& specs) {
+    explicit GateBench(const std::vector<GateLayout>& layouts) {
         Models::Upgrade::RegisterGateTypes();
         palette.Colors.Add(COLOR::BLUE, Engine::Rgba{0, 0, 1, 1});
         auto& floor = scene.CreateObject("Floor");
         floor.Layer = c_floorLayer;
         floor.GetTransform().SetPosition({0, -0.5f, 0});
         floor.AddComponent<Engine::BoxCollider>().Size = {20, 1, 100};
-        BuildGem(static_cast<int>(specs.size()));
-        for (size_t i = 0; i < specs.size(); ++i) gates.push_back(&Gate(static_cast<int>(i), specs[i]));
+        BuildGem(static_cast<int>(layouts.size()));
+        for (size_t i = 0; i < layouts.size(); ++i) gates.push_back(&Gate(static_cast<int>(i), layouts[i]));
         Utility::MessageBus::OnEvent<Control::SpeedModifierEvent>().Subscribe([this](const Control::SpeedModifierEvent& e) {
             speeds.push_back({Engine::Time::FrameCount(), e.Modifier, e.SteerModifier});
         });
@@ -107,18 +107,18 @@ public:
         body->SetActive(true);
     }
 
-    CutUpgrade& Gate(int index, const GateSpec& spec) {
+    CutUpgrade& Gate(int index, const GateLayout& layout) {
         const Json doc = {
             {"name", "Cut Gate " + std::to_string(index)},
-            {"position", {0, 0, spec.Z}},
-            {"components", {{{"type", "CutUpgrade"}, {"fields", {{"CutIndex", index}, {"CutCount", spec.Count}}}}}},
+            {"position", {0, 0, layout.Z}},
+            {"components", {{{"type", "CutUpgrade"}, {"fields", {{"CutIndex", index}, {"CutCount", layout.Count}}}}}},
             {"children",
              {{{"name", "Rig"},
                {"position", {0.25f, 3, 0}},
                {"components",
                 {{{"type", "Cutter"},
                   {"fields",
-                   {{"Side", spec.Side},
+                   {{"Side", layout.Side},
                     {"Head", "@head"},
                     {"RayDummy", "@ray"},
                     {"FloorLayer", 1u << c_floorLayer},
@@ -168,7 +168,7 @@ public:
     std::vector<Speed> speeds;
 };
 
-using Gates = std::vector<GateBench::GateSpec>;
+using Gates = std::vector<GateBench::GateLayout>;
 
 class CutGateTest : public ::testing::Test {
 protected:
@@ -329,7 +329,7 @@ TEST_F(CutGateTest, AGemThatMissedTheCutIsTurnedAsTheCutWouldHaveTurnedIt) {
 }
 
 TEST_F(CutGateTest, ABeamThatAlreadyMetSomethingCutsOnTheGemsFirstFrameInside) {
-    GateBench bench(Gates{GateBench::GateSpec{}});
+    GateBench bench(Gates{GateBench::GateLayout{}});
     // Something cuttable went under the beam before the gem came.
     auto& stray = bench.scene.CreateObject("Stray");
     stray.Layer = c_gemLayer;
