@@ -1,0 +1,282 @@
+#!/usr/bin/env python3
+"""Writes the level templates of assets/levels/ from the plans below.
+
+    python3 tools/make_levels.py          # writes assets/levels/level01.json ... level20.json, debug.json
+
+A plan lists what stands along the track, in order, each at a share of the track's
+length; the generator lays the track (curving and climbing, seeded per level), the
+gem with a cut group for every cut gate, the gates and pickups from assets/prefabs/,
+the bonus stage at the track's end and the level's own evaluation screen. The
+written files are what the game reads; edit the plans here and run this again.
+"""
+
+import json
+import math
+import os
+import random
+import sys
+
+sys.path.insert(0, os.path.dirname(__file__))
+from evaluation import evaluation_screen  # noqa: E402
+
+ROOT = os.path.join(os.path.dirname(__file__), "..")
+LEVELS = os.path.join(ROOT, "assets", "levels")
+
+FLOOR_LAYER, GEM_LAYER, PIECE_LAYER = 8, 9, 10
+BASE_SPEED = 8
+ACCESSORIES = ["RING", "NECKLACE", "BRACELET"]
+CUTS = ["Square", "Tri", "Baguette", "Octa", "Asscher", "Marquise", "Pear"]
+# Where each cut gate's marker sits on the gem: every later gate cuts a little deeper.
+MARKER_INSETS = [0.26, 0.2, 0.15]
+
+
+# ---- the track ---------------------------------------------------------------------
+
+def track_points(length, seed, curves, climbs):
+    """Control points about 24 units apart, turning and climbing gently."""
+    rnd = random.Random(seed)
+    step = 24.0
+    count = max(3, int(round(length / step)) + 1)
+    x = y = z = 0.0
+    heading = 0.0
+    points = [[0.0, 0.0, 0.0]]
+    for i in range(1, count):
+        if curves and i > 1:
+            heading += math.radians(rnd.uniform(-curves, curves))
+            heading = max(-math.radians(50), min(math.radians(50), heading))
+        if climbs and i > 1:
+            y = max(0.0, y + rnd.uniform(-climbs * 0.5, climbs))
+        x += math.sin(heading) * step
+        z += math.cos(heading) * step
+        points.append([round(x, 3), round(y, 3), round(z, 3)])
+    return points
+
+
+def path_length(points):
+    return sum(math.dist(a, b) for a, b in zip(points, points[1:]))
+
+
+# ---- placing prefabs ----------------------------------------------------------------
+
+def placed(prefab, name, at, lane=0.0, overrides=None):
+    node = {"template": prefab, "name": name,
+            "overrides": {"SplinePositioner": {"Spline": "@track", "Position": round(at, 4),
+                                               "MotionOffset": [lane, 0]}}}
+    for key, fields in (overrides or {}).items():
+        node["overrides"].setdefault(key, {}).update(fields)
+    return node
+
+
+def cut_gate(name, at, group, count, side):
+    inset = MARKER_INSETS[group]
+    return placed("prefabs/gates/cut.json", name, at, overrides={
+        "CutUpgrade": {"CutIndex": group, "CutCount": count},
+        "Laser Rig": {"position": [inset, 3, 0.3]},
+        "Laser Rig:Cutter": {"Side": side},
+    })
+
+
+def accessory_gate(name, at, left, right):
+    return placed("prefabs/gates/accessory.json", name, at, overrides={"AccessoryUpgrade": {"Left": left, "Right": right}})
+
+
+# ---- the gem --------------------------------------------------------------------------
+
+def gem_body(cut, color, cut_groups, controller):
+    markers = [{"name": "Cut Marker %d" % (i + 1), "id": "marker%d" % i,
+                "position": [MARKER_INSETS[i], 0, 0], "rotation": [0, 0, -90], "scale": [0.1, 1, 0.1]}
+               for i in range(cut_groups)]
+    gem_components = [
+        {"type": "MeshFilter", "fields": {"Shape": "gem:" + cut, "ShapeSize": [0.8, 0.8, 0.8]}},
+        {"type": "Renderer"},
+        {"type": "MeshCollider"},
+        {"type": "RigidBody", "fields": {"IsKinematic": True, "UseGravity": False}},
+    ]
+    if cut_groups:
+        gem_components.append({"type": "CutPlanes", "fields": {
+            "ForwardDummy": "@forward", "CutGroups": [{"Planes": ["@marker%d" % i]} for i in range(cut_groups)]}})
+    return {"name": "Body", "id": "body",
+            "components": [
+                {"type": "DiamondPlayer", "fields": {
+                    "ColorConstants": {"asset": "data/palette.json"}, "GemColor": color,
+                    "CuttedNormals": "cut_%s_normals" % cut.lower(),
+                    "GemParent": "@gemParent", "Gem": "@gem", "Sparkle": "@sparkle",
+                    "WaterParticle": "@water", "Bubbles": "@bubbles"}},
+                {"type": "SplineFollower", "fields": {"Spline": "@track"}},
+                {"type": "SplineController", "fields": dict({"_clampX": 2}, **controller)},
+                {"type": "BoxCollider", "fields": {"Size": [0.8, 1, 0.8], "Center": [0, 0.5, 0]}},
+                {"type": "RigidBody", "fields": {"IsKinematic": True, "UseGravity": False}},
+                {"type": "Animator", "fields": {"Parameters": [{"Name": "run", "Kind": "Bool"}]}},
+                {"type": "PlayerAnimator"},
+            ],
+            "children": [
+                {"name": "ForwardDummy", "id": "forward"},
+                {"name": "GemParent", "id": "gemParent", "position": [0, 0.6, 0],
+                 "components": [{"type": "Rotator", "enabled": False, "fields": {"Rotation": [0, 90, 0], "Speed": 1}}],
+                 "children": [{"name": "Gem", "id": "gem", "layer": GEM_LAYER, "components": gem_components,
+                               "children": markers}]},
+                {"name": "Sparkle", "id": "sparkle", "active": False, "components": [{"type": "ParticleSystem"}]},
+                {"name": "Water", "id": "water", "active": False, "components": [{"type": "ParticleSystem"}]},
+                {"name": "Bubbles", "id": "bubbles", "active": False, "components": [{"type": "ParticleSystem"}]},
+            ]}
+
+
+# ---- the bonus stage ------------------------------------------------------------------
+
+def bonus_stage(points, color, accessory, tiles):
+    end, before = points[-1], points[-2]
+    yaw = math.degrees(math.atan2(end[0] - before[0], end[2] - before[2]))
+    forward = [math.sin(math.radians(yaw)), 0, math.cos(math.radians(yaw))]
+    position = [round(end[0] + forward[0] * 3, 3), end[1], round(end[2] + forward[2] * 3, 3)]
+    return {"template": "prefabs/bonus/diamond_bonus.json", "name": "Bonus",
+            "position": position, "rotation": [0, round(yaw, 2), 0],
+            "overrides": {"DiamondBonus": {"OrderColor": color, "OrderAccessory": accessory},
+                          "Tiles:BonusTileGenerator": {"Count": tiles}}}
+
+
+# ---- the plans ----------------------------------------------------------------------------
+
+def plan(number):
+    """What stands along the track of level `number`: (share, kind, details)."""
+    rnd = random.Random(1000 + number)
+    order_color = ["PINK", "BLUE", "GREEN", "RED", "ORANGE", "PEAR"][number % 6]
+    other_color = ["BLUE", "PINK", "RED", "GREEN", "PEAR", "ORANGE"][number % 6]
+    order_cut = CUTS[(number - 1) % len(CUTS)]
+    order_acc = ACCESSORIES[(number - 1) % 3]
+    wrong_acc = ACCESSORIES[number % 3]
+    items = []
+
+    def paint_pair(at):
+        # Two booths side by side, each as wide as its lane, so the gem takes one colour.
+        lanes = [(-1.3, order_color), (1.3, other_color)]
+        if rnd.random() < 0.5:
+            lanes = [(-1.3, other_color), (1.3, order_color)]
+        for lane, colour in lanes:
+            items.append((at, "paint", {"lane": lane, "color": colour}))
+
+    def accessory(at):
+        left, right = (order_acc, wrong_acc) if rnd.random() < 0.5 else (wrong_acc, order_acc)
+        items.append((at, "accessory", {"left": left, "right": right}))
+
+    def carats(at, n):
+        for i in range(n):
+            items.append((at + 0.012 * i, "carat", {"lane": rnd.choice([-1.2, 0.0, 1.2])}))
+
+    def hazard(at):
+        lane = rnd.choice([-1.3, 1.3])
+        items.append((at, "hazard", {"lane": lane}))
+        items.append((at, "value", {"lane": -lane, "value": 25}))
+
+    # The first levels teach one thing each; from level 9 on they mix.
+    teach = {
+        1: lambda: (paint_pair(0.3), accessory(0.7)),
+        2: lambda: (items.append((0.3, "cut", {"count": 1, "side": False})), accessory(0.7)),
+        3: lambda: (items.append((0.25, "polish", {})), paint_pair(0.5), accessory(0.75)),
+        4: lambda: (carats(0.2, 3), hazard(0.45), paint_pair(0.6), accessory(0.8)),
+        5: lambda: (paint_pair(0.2), items.append((0.45, "cut", {"count": 4, "side": False})), accessory(0.8)),
+        6: lambda: (items.append((0.2, "pool", {})), items.append((0.4, "water", {})),
+                    items.append((0.55, "mud", {})), paint_pair(0.7), accessory(0.85)),
+        7: lambda: (items.append((0.2, "glow", {})), items.append((0.4, "door", {"op": "Add", "value": 50})),
+                    items.append((0.55, "door", {"op": "Sub", "value": 20})), paint_pair(0.65), accessory(0.85)),
+        8: lambda: (items.append((0.2, "crush", {})), items.append((0.4, "fire", {})),
+                    items.append((0.55, "pressure", {})), paint_pair(0.7), accessory(0.85)),
+    }
+    if number in teach:
+        teach[number]()
+    else:
+        cuts = 1 + (number % 3)
+        shares = [0.12 + 0.7 * i / (cuts + 4) for i in range(cuts + 5)]
+        paint_pair(shares[0])
+        extras = ["polish", "glow", "pool", "water", "mud", "crush", "fire", "pressure", "rotate", "door"]
+        rnd.shuffle(extras)
+        for i in range(cuts):
+            items.append((shares[1 + 2 * i], "cut", {"count": [1, 2, 4][(number + i) % 3],
+                                                     "side": (number + i) % 5 == 0}))
+            items.append((shares[1 + 2 * i] + 0.04, "cutComplete", {}))
+        slot = 2
+        for extra in extras[:3]:
+            while slot < len(shares) and any(abs(shares[slot] - s) < 0.03 for s, _, _ in items):
+                slot += 1
+            at = shares[slot] if slot < len(shares) else 0.8
+            details = {"op": rnd.choice(["Add", "Mult", "Sub", "Div"]), "value": 2} if extra == "door" else {}
+            items.append((at + 0.02, extra, details))
+            slot += 1
+        carats(0.15, 2 + number % 3)
+        hazard(0.62)
+        accessory(0.88)
+    # A rotate zone and a cut-complete zone appear somewhere in every late level through the extras;
+    # every level keeps a few value pickups, and one that takes value away.
+    items.append((0.1, "value", {"lane": 0.0, "value": 20}))
+    items.append((0.93, "value", {"lane": 1.3, "value": -30}))
+    items.sort(key=lambda item: item[0])
+    return {"color": order_color, "cut": order_cut, "accessory": order_acc, "items": items}
+
+
+def build(number, debug=False):
+    p = plan(number)
+    items = p["items"]
+    cut_gates = [i for i in items if i[1] == "cut"]
+    carat_count = sum(1 for i in items if i[1] == "carat")
+    speed = BASE_SPEED + (0 if number <= 10 else min(3, (number - 10) * 0.4))
+    # 30 to 60 seconds at the base speed: longer tracks for later levels, less for the stops.
+    length = 260 + 8 * number
+    points = track_points(length, seed=number, curves=0 if number <= 2 else 12 + number, climbs=0 if number <= 3 else 1.5)
+    children = [
+        {"name": "Track", "id": "track",
+         "components": [{"type": "Spline", "fields": {"Points": points}}]},
+        gem_body(p["cut"], "WHITE", len(cut_gates), {"MoveSpeed": round(speed, 2)}),
+    ]
+    counts = {}
+    group = 0
+    for at, kind, d in items:
+        counts[kind] = counts.get(kind, 0) + 1
+        name = "%s %d" % (kind.capitalize(), counts[kind])
+        if kind == "cut":
+            children.append(cut_gate(name, at, group, d["count"], d["side"]))
+            group += 1
+        elif kind == "paint":
+            children.append(placed("prefabs/gates/paint.json", name, at, d["lane"],
+                                   {"PaintUpgrade": {"Color": d["color"]},
+                                    "BoxCollider": {"Size": [1.8, 3, 1]}}))
+        elif kind == "accessory":
+            children.append(accessory_gate(name, at, d["left"], d["right"]))
+        elif kind == "carat":
+            children.append(placed("prefabs/pickups/carat.json", name, at, d["lane"]))
+        elif kind == "hazard":
+            children.append(placed("prefabs/pickups/hazard.json", name, at, d["lane"]))
+        elif kind == "value":
+            children.append(placed("prefabs/pickups/value.json", name, at, d["lane"],
+                                   {"BasicCollectible": {"Value": d["value"]}}))
+        elif kind == "door":
+            children.append(placed("prefabs/pickups/math_door.json", name, at, 0.0,
+                                   {"BasicMathDoor": {"Op": d["op"], "Value": d["value"]}}))
+        elif kind == "rotate":
+            children.append(placed("prefabs/pickups/rotate_zone.json", name, at))
+        elif kind == "cutComplete":
+            children.append(placed("prefabs/pickups/cut_complete.json", "Cut Complete %d" % counts[kind], at))
+        else:
+            children.append(placed("prefabs/gates/%s.json" % kind, name, at))
+    children.append(bonus_stage(points, p["color"], p["accessory"], tiles=carat_count + 3))
+    children.append(evaluation_screen())
+    title = "Debug Level" if debug else "Level %02d" % number
+    return {"name": title, "active": False,
+            "components": [{"type": "RunnerLevel", "fields": {
+                "CutType": p["cut"], "Accessory": p["accessory"],
+                "_sprite": "order_%s_%s" % (p["cut"].lower(), p["accessory"].lower())}}],
+            "children": children}
+
+
+def main():
+    os.makedirs(LEVELS, exist_ok=True)
+    for number in range(1, 21):
+        with open(os.path.join(LEVELS, "level%02d.json" % number), "w") as out:
+            json.dump(build(number), out, indent=1)
+            out.write("\n")
+    # The debug level mixes everything on one track, for trying gates out.
+    with open(os.path.join(LEVELS, "debug.json"), "w") as out:
+        json.dump(build(14, debug=True), out, indent=1)
+        out.write("\n")
+
+
+if __name__ == "__main__":
+    main()
