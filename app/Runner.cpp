@@ -12,8 +12,10 @@
 #include "Flow/RunnerLevel.h"
 #include "GameTypes.h"
 #include "Services/AdServiceProxy.h"
+#include "app/Autoplay.h"
 #include "app/EngineSetup.h"
 #include "app/FingerScript.h"
+#include "app/PlaySummary.h"
 #include "app/Transcript.h"
 #include "engine/frame/World.h"
 #include "engine/input/Input.h"
@@ -82,6 +84,15 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream&
         err << "vorel: --ads is one of finished, skipped, failed, none; got \"" << options.Ads << "\"\n";
         return 2;
     }
+    std::optional<AutoplayMode> mode;
+    if (!options.Autoplay.empty() && !(mode = ParseAutoplayMode(options.Autoplay))) {
+        err << "vorel: --autoplay is one of good, random, fail; got \"" << options.Autoplay << "\"\n";
+        return 2;
+    }
+    if (options.Levels && (!mode || *options.Levels < 1)) {
+        err << "vorel: --levels counts won levels of an --autoplay run, 1 or more\n";
+        return 2;
+    }
     RegisterEngineTypes();
     Vorel::RegisterGameTypes();
     Engine::World world({.Seed = options.Seed, .FixedDeltaTime = options.Dt});
@@ -124,13 +135,37 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream&
         return 1;
     }
 
+    std::unique_ptr<PlaySummary> summary;
+    if (options.Summary) summary = std::make_unique<PlaySummary>(transcript ? err : out, world);
+    std::unique_ptr<Autoplay> bot;
+    if (mode) bot = std::make_unique<Autoplay>(world, *fingers, *mode, options.Seed);
+    // Without a time, a bot plays until its levels are won, within a cap of game time.
+    const bool timed = options.Frames || options.Seconds || !bot;
+    const int levels = options.Levels.value_or(1);
     long frames = options.Frames.value_or(0);
-    if (!options.Frames) frames = static_cast<long>(std::llround(options.Seconds.value_or(10.0) / options.Dt));
-    for (long i = 0; i < frames; ++i) world.Step(options.Dt);
+    if (!options.Frames) {
+        const double seconds = options.Seconds.value_or(timed ? 10.0 : c_autoplaySecondsPerLevel * levels);
+        frames = static_cast<long>(std::llround(seconds / options.Dt));
+    }
+    auto goalReached = [&] { return bot && (options.Levels || !timed) && bot->LevelsCompleted() >= levels; };
+    long ran = 0;
+    for (; ran < frames && !goalReached(); ++ran) {
+        if (bot) bot->BeforeFrame();
+        world.Step(options.Dt);
+        if (summary) summary->AfterFrame();
+        if (options.AfterFrame) options.AfterFrame(world);
+    }
 
-    // With the transcript on standard output, the summary goes to standard error.
-    (transcript ? err : out) << "vorel: ran " << frames << " frames (" << world.GetClock().Time
-                             << " s of game time) of " << options.Scene << "\n";
+    // With the transcript on standard output, the closing line goes to standard error.
+    std::ostream& closing = transcript ? err : out;
+    closing << "vorel: ran " << ran << " frames (" << world.GetClock().Time << " s of game time) of "
+            << options.Scene << "\n";
+    if (bot && (options.Levels || !timed) && !goalReached()) {
+        // The bot did not do what was asked: say so, and fail the run.
+        err << "vorel: autoplay won " << bot->LevelsCompleted() << " of " << levels << " levels in "
+            << world.GetClock().Time << " s of game time\n";
+        return 3;
+    }
     return 0;
 }
 
@@ -217,6 +252,15 @@ int RunCommandLine(int argc, char** argv) {
                                   "--fingers; none for no taps)");
     std::string fingerScript;
     app.add_option("--fingers", fingerScript, "JSON finger script of presses, moves, drags and releases");
+    auto* autoplayOpt = app.add_flag("--autoplay{good}", headless.Autoplay,
+                                     "A bot plays through the finger input: --autoplay or --autoplay=good steers "
+                                     "well, =random drags at random (by --seed), =fail steers into a hazard");
+    int levels = 0;
+    auto* levelsOpt = app.add_option("--levels", levels, "With --autoplay, stop after this many won levels")
+                          ->check(CLI::PositiveNumber);
+    auto* summaryOpt = app.add_flag("--summary", headless.Summary,
+                                    "Readable lines of each level as it goes (on by default with --autoplay "
+                                    "unless --transcript is given)");
 
     auto* settings = app.add_subcommand("settings", "Print the stored settings as sorted key=value lines");
     settings->add_option("--data-dir", dataDir, "Folder of stored settings")->capture_default_str();
@@ -264,6 +308,11 @@ int RunCommandLine(int argc, char** argv) {
             }
         }
     }
+    if (*autoplayOpt) {
+        if (!*tapOpt) headless.Taps.clear();  // the bot taps for itself
+        if (!*summaryOpt && !headless.Transcript) headless.Summary = true;
+    }
+    if (*levelsOpt) headless.Levels = levels;
     if (*framesOpt) headless.Frames = frames;
     if (*secondsOpt) headless.Seconds = seconds;
     headless.DataDir = dataDir;

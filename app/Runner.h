@@ -3,10 +3,15 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace Engine {
+class World;
+}
 
 namespace Vorel::App {
 
@@ -26,7 +31,14 @@ struct HeadlessOptions {
     bool Transcript = false;                 ///< JSON lines of what happens, on standard output
     std::vector<double> Taps{4.0};           ///< game seconds at which a finger taps the middle of the screen
     std::filesystem::path FingerScript;      ///< a JSON finger script (app/FingerScript.h); empty: none
+    std::string Autoplay;                    ///< the bot's play (app/Autoplay.h): good, random or fail; empty: no bot
+    std::optional<int> Levels;               ///< with the bot, stop once this many levels are won and claimed
+    bool Summary = false;  ///< readable lines of each level (app/PlaySummary.h); beside a transcript on standard error
+    std::function<void(Engine::World&)> AfterFrame;  ///< called after every frame, for tests and tools; may be empty
 };
+
+/// Game seconds an autoplay run may take per level asked for, when no time is given.
+constexpr double c_autoplaySecondsPerLevel = 180;
 
 /// Loads the scene and steps it; prints a summary line. Returns the exit code.
 int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream& err);
