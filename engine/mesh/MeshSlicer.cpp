@@ -408,12 +408,15 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
     size_t nearCount = 0;
     for (size_t s = 0; s < mesh.SubMeshes.size(); ++s) {
         const auto& list = mesh.SubMeshes[s];
+        size_t ups = 0, downs = 0;  // locals: the byte-sized sides may alias anything
         for (size_t t = 0; t + 2 < list.size(); t += 3) {
             int sum = settled[list[t]] + settled[list[t + 1]] + settled[list[t + 2]];
-            upCount[s] += sum == 3;
-            downCount[s] += sum == -3;
+            ups += sum == 3;
+            downs += sum == -3;
         }
-        nearCount += list.size() / 3 - upCount[s] - downCount[s];
+        upCount[s] = ups;
+        downCount[s] = downs;
+        nearCount += list.size() / 3 - ups - downs;
     }
 
     size_t capIndex = static_cast<size_t>(std::max(capSubMesh, 0));
