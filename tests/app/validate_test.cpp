@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/Runner.h"
+#include "engine/core/Serialization.h"
 #include "engine/log/Log.h"
 
 namespace {
@@ -102,16 +103,27 @@ TEST_F(ValidateTest, PrintsOkForCleanLevelsAndALinePerProblemOtherwise) {
 }
 
 TEST_F(ValidateTest, TheGameRefusesABrokenLevelWithTheSameLines) {
-    // An asset folder like the game's whose main scene lists the broken level.
+    // An asset folder like the game's whose main scene plays only the broken level.
+    const fs::path real = VOREL_ASSET_DIR;
     fs::create_directories(dir / "levels");
-    fs::create_symlink(fs::path(VOREL_ASSET_DIR) / "data", dir / "data");
+    for (auto& entry : fs::directory_iterator(real))
+        if (entry.path().filename() != "scenes" && entry.path().filename() != "levels")
+            fs::create_symlink(entry.path(), dir / entry.path().filename());
+    for (auto& entry : fs::directory_iterator(real / "levels"))
+        fs::create_symlink(entry.path(), dir / "levels" / entry.path().filename());
     fs::copy_file(c_cutGate, dir / "levels/broken_cut_gate.json");
-    std::ifstream sceneIn(fs::path(VOREL_ASSET_DIR) / "scenes/main.json");
-    std::string scene((std::istreambuf_iterator<char>(sceneIn)), std::istreambuf_iterator<char>());
-    const std::string standin = "levels/standin.json";
-    ASSERT_NE(scene.find(standin), std::string::npos);
-    scene.replace(scene.find(standin), standin.size(), "levels/broken_cut_gate.json");
-    Write("scenes/main.json", scene);
+    Engine::Json scene = Engine::Json::parse(std::ifstream(real / "scenes/main.json"));
+    bool listed = false;
+    for (auto& object : scene["objects"]) {
+        if (!object.contains("components")) continue;
+        for (auto& component : object["components"])
+            if (component["type"] == "Game") {
+                component["fields"]["_levels"] = {{{"template", "levels/broken_cut_gate.json"}}};
+                listed = true;
+            }
+    }
+    ASSERT_TRUE(listed) << "the main scene has no Game";
+    Write("scenes/main.json", scene.dump());
 
     Vorel::App::HeadlessOptions options;
     options.DataDir = dir / "player";
