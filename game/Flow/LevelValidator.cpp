@@ -51,9 +51,7 @@ std::string ColorName(COLOR color) { return Utility::KeyText(color); }
 /// One pass over a level: the components the rules need, in document order.
 class LevelCheck {
 public:
-    LevelCheck(const GameObject& root, const std::string& file) : _root(root), _file(file) {
-        Collect(root, true);
-    }
+    LevelCheck(const GameObject& root, const std::string& file) : _root(root), _file(file) { Collect(root, true); }
 
     std::vector<LevelProblem> Run() {
         CheckParts();
@@ -78,8 +76,10 @@ private:
             if (auto* p = dynamic_cast<Control::IController*>(component)) _controllers.push_back({p, &object, active});
             if (auto* p = dynamic_cast<Models::PlayerBase*>(component)) _bodies.push_back({p, &object, active});
             if (auto* p = dynamic_cast<BonusBase*>(component)) _bonuses.push_back({p, &object, active});
-            if (auto* p = dynamic_cast<Models::Upgrade::CutUpgrade*>(component)) _cutGates.push_back({p, &object, active});
-            if (auto* p = dynamic_cast<Models::Upgrade::PaintUpgrade*>(component)) _paintGates.push_back({p, &object, active});
+            if (auto* p = dynamic_cast<Models::Upgrade::CutUpgrade*>(component))
+                _cutGates.push_back({p, &object, active});
+            if (auto* p = dynamic_cast<Models::Upgrade::PaintUpgrade*>(component))
+                _paintGates.push_back({p, &object, active});
             if (auto* p = dynamic_cast<Models::Upgrade::AccessoryUpgrade*>(component))
                 _accessoryGates.push_back({p, &object, active});
             if (auto* p = dynamic_cast<Models::CaratCollectible*>(component)) _carats.push_back({p, &object, active});
@@ -101,8 +101,8 @@ private:
                 first = &f;
                 continue;
             }
-            Report(*f.Object, TypeName(f.Item), "a second " + what + " in the level; the level only uses the first, " +
-                                                     first->Object->Path());
+            Report(*f.Object, TypeName(f.Item),
+                   "a second " + what + " in the level; the level only uses the first, " + first->Object->Path());
         }
         if (!first) {
             Report(_root, "RunnerLevel", "the level has no " + what + " (" + kinds + ") on a switched-on object");
@@ -203,7 +203,8 @@ private:
         }
         for (size_t i = 0; i < n; ++i)
             if (!group.Planes[i].TryGet())
-                Report(gate, "CutUpgrade.CutIndex", names + ", whose plane marker " + std::to_string(i) + " is missing");
+                Report(gate, "CutUpgrade.CutIndex",
+                       names + ", whose plane marker " + std::to_string(i) + " is missing");
     }
 
     /// Why the gate does not come before the finish, or nothing when it does.
@@ -243,11 +244,28 @@ private:
     void CheckAccessories() {
         for (auto& gate : _accessoryGates) {
             if (auto why = AfterFinish(*gate.Object)) Report(*gate.Object, "AccessoryUpgrade", *why);
+            if (!_diamondBonus) continue;
+            CheckModel(*gate.Object, "AccessoryUpgrade.Left", gate.Item->Left);
+            CheckModel(*gate.Object, "AccessoryUpgrade.Right", gate.Item->Right);
         }
         if (_diamondBonus && _accessoryGates.empty())
             Report(_diamondBonus->Owner(), "DiamondBonus",
                    "the level has no accessory gate (AccessoryUpgrade) before the finish, so the gem has no accessory "
                    "to be shown on");
+    }
+
+    void CheckModel(const GameObject& gate, const std::string& field, AccessoryType accessory) {
+        const auto& meshes = _diamondBonus->AccessoryMeshes;
+        const std::string offers = "offers " + Utility::KeyText(accessory);
+        const GameObject* model = meshes.ContainsKey(accessory) ? meshes[accessory].TryGet() : nullptr;
+        if (!model) {
+            Report(gate, field,
+                   offers + ", but the bonus stage has no display model for it (DiamondBonus.AccessoryMeshes)");
+            return;
+        }
+        if (model->Children().empty())
+            Report(gate, field,
+                   offers + ", but its display model " + model->Path() + " has no child to seat the gem on");
     }
 
     void CheckTiles() {
@@ -267,9 +285,9 @@ private:
         if (tiles > carats) return;
         const GameObject& at = generators.empty() ? stage : generators.front()->Owner();
         Report(at, generators.empty() ? "DiamondBonus" : "BonusTileGenerator.Count",
-               "the tile row holds " + std::to_string(tiles) + " tiles, but the gem can reach " + std::to_string(carats) +
-                   " carats (" + std::to_string(start) + " to start with and " + std::to_string(_carats.size()) +
-                   " carat pickups); the row needs a tile past the last carat");
+               "the tile row holds " + std::to_string(tiles) + " tiles, but the gem can reach " +
+                   std::to_string(carats) + " carats (" + std::to_string(start) + " to start with and " +
+                   std::to_string(_carats.size()) + " carat pickups); the row needs a tile past the last carat");
     }
 
     const GameObject& _root;
