@@ -19,7 +19,9 @@ void SplineController::Start() {
     _px = 0;
     _animator = GetComponentInChildren<Models::PlayerAnimator>();
     _follower = GetComponent<Engine::SplineFollower>();
-    SetFollowSpeed(0);
+    // A level may be started in the frame it was made, before this first frame:
+    // the runner then keeps the speed its activation gave it.
+    SetFollowSpeed(Active ? MoveSpeed : 0);
     if (auto* follower = _follower.TryGet())
         _end = follower->OnEndReached.Subscribe([this](const double&) { OnEndReached(); }, this);
     _steerSpeed = SteerSpeed;

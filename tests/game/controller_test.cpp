@@ -119,6 +119,23 @@ TEST_F(SplineControllerTest, ActivationAloneRunsTheBodyAtMoveSpeedAndProgressIsT
     EXPECT_EQ(controller->GetProgress(), stoppedAt);
 }
 
+TEST(SplineControllerStart, ALevelStartedBeforeTheFirstFrameKeepsRunning) {
+    // The game screen may start a level in the very frame the level was copied in,
+    // before the controller's first frame; that frame must not stop the runner again.
+    Engine::World world{{.FixedDeltaTime = c_dt}};
+    auto& track = world.GetScene().CreateObject("Track");
+    auto& spline = track.AddComponent<Engine::Spline>();
+    spline.SetPoints({{0, 0, 0}, {0, 0, 100}});
+    auto& body = world.GetScene().CreateObject("Body");
+    auto& follower = body.AddComponent<Engine::SplineFollower>();
+    follower.Spline = &spline;
+    auto& controller = body.AddComponent<Control::SplineController>();
+    controller.SetActive(true);
+    world.Run(60, c_dt);
+    EXPECT_EQ(follower.FollowSpeed, 8);
+    EXPECT_NEAR(body.GetTransform().Position().z, 8, 0.2f);
+}
+
 TEST_F(SplineControllerTest, OnlyAFingerPutDownWhileActiveSteersAndOnlyOne) {
     fingers->Press(1, c_middle);
     Frames(1);
