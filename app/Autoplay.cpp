@@ -7,12 +7,14 @@
 #include "Control/SplineController.h"
 #include "Flow/Game.h"
 #include "Flow/RunnerLevel.h"
+#include "Models/BasicCollectible.h"
 #include "Models/CaratCollectible.h"
 #include "Models/CutPlanes.h"
 #include "Models/DiamondPlayer.h"
 #include "Models/HardFailCollectible.h"
 #include "Models/Upgrade/AccessoryUpgrade.h"
 #include "Models/Upgrade/Cutter.h"
+#include "Models/Upgrade/PaintUpgrade.h"
 #include "Models/Upgrade/UpgradeBase.h"
 #include "Utility/GameMonitor.h"
 #include "Views/ClaimMultiplierView.h"
@@ -171,8 +173,9 @@ std::optional<float> AlignedSide(const UpgradeBase& gate, const Runner& runner) 
 }
 
 /// The offset a careful player steers to: into the correct half of an accessory
-/// gate, through the lanes of gates, onto the cut's designed lines, around hazards
-/// and onto carat pickups, weighing nearer things more.
+/// gate, through the lanes of gates (the paint booth of the ordered colour, round
+/// the others), onto the cut's designed lines, around hazards and pickups that
+/// take value, and onto carat and value pickups, weighing nearer things more.
 float GoodAim(const Runner& runner, float current) {
     const Engine::GameObject& level = runner.Level->Owner();
     const float gemHalf = HalfWidth(runner.Controller->Owner(), 0.4f);
@@ -197,9 +200,11 @@ float GoodAim(const Runner& runner, float current) {
         float Sign;
     };
     std::vector<Hazard> hazards;
+    std::vector<Hazard> avoid;  ///< things that do the gem harm without failing the level
     std::vector<Lane> lanes;
     std::vector<Half> halves;
     std::vector<Place> carats;
+    std::vector<Place> values;  ///< pickups that add to the gem's value
     auto inView = [](const Place& p) { return p.Ahead > -0.5 && p.Ahead < c_lookAhead; };
 
     for (auto* hazard : level.GetComponentsInChildren<Models::HardFailCollectible>()) {
@@ -210,6 +215,21 @@ float GoodAim(const Runner& runner, float current) {
         const Place p = PlaceOf(runner, carat->GetTransform().Position());
         if (inView(p)) carats.push_back(p);
     }
+    for (auto* pickup : level.GetComponentsInChildren<Models::BasicCollectible>()) {
+        const Place p = PlaceOf(runner, pickup->GetTransform().Position());
+        if (!inView(p) || pickup->Value == 0) continue;
+        if (pickup->Value > 0)
+            values.push_back(p);
+        else
+            avoid.push_back({p, HalfWidth(pickup->Owner(), 0.5f) + gemHalf + 0.1f});
+    }
+    // The colour the customer ordered, as the order picture shows it; paint booths of
+    // other colours are to be steered round.
+    std::string ordered;
+    for (auto* c : level.GetComponentsInChildren<Engine::Component>())
+        if (ShortTypeName(*c) == "DiamondBonus") ordered = FieldJson(*c, "OrderColor").is_string()
+                                                               ? FieldJson(*c, "OrderColor").get<std::string>()
+                                                               : "";
     for (auto* gate : level.GetComponentsInChildren<UpgradeBase>()) {
         if (!gate->IsArmed()) continue;
         Place p = PlaceOf(runner, gate->GetTransform().Position());
@@ -219,6 +239,11 @@ float GoodAim(const Runner& runner, float current) {
         } else if (IsCutGate(*gate)) {
             if (auto side = AlignedSide(*gate, runner)) p.Side = *side;
             lanes.push_back({p, 20});
+        } else if (auto* paint = dynamic_cast<Models::Upgrade::PaintUpgrade*>(gate); paint && !ordered.empty()) {
+            if (Engine::EnumToString(paint->Color) == ordered)
+                lanes.push_back({p, 20});
+            else
+                avoid.push_back({p, HalfWidth(gate->Owner(), 1) + gemHalf + 0.1f});
         } else {
             lanes.push_back({p, 3});
         }
@@ -236,8 +261,12 @@ float GoodAim(const Runner& runner, float current) {
             cost += 2 * std::abs(x - h.Sign * AccessoryUpgrade::c_halfMiddle);
         }
         for (auto& l : lanes) cost += l.Weight * Nearness(l.At.Ahead) * std::abs(x - l.At.Side);
+        for (auto& a : avoid)
+            if (std::abs(x - a.At.Side) < a.Clear) cost += 300 * Nearness(a.At.Ahead);
         for (auto& c : carats)
             if (std::abs(x - c.Side) < 0.5f) cost -= 80 * Nearness(c.Ahead);
+        for (auto& v : values)
+            if (std::abs(x - v.Side) < 0.5f) cost -= 40 * Nearness(v.Ahead);
         if (cost < bestCost) {
             bestCost = cost;
             best = x;
