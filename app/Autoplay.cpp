@@ -64,6 +64,7 @@ constexpr float c_sideStep = 0.05f;   ///< between the offsets it weighs
 constexpr float c_hazardMargin = 0.35f;  ///< world units of air it leaves beside a hazard
 constexpr double c_claimPatience = 2.5;  ///< seconds a good bot waits for the 5X zone
 constexpr float c_screenMargin = 40;     ///< pixels from the screen's edge where a drag starts over
+constexpr float c_lead = 2;              ///< how far past the aim the target goes, per unit of gap left
 
 /// The gem on the track: where it is, and the track it follows.
 struct Runner {
@@ -144,9 +145,15 @@ std::optional<float> CorrectHalf(const AccessoryUpgrade& gate) {
 
 /// The gem offset at which a cut gate's laser meets the cut's designed lines: the
 /// live lines' misalignment measured as the gem's cut planes measure it, taken out
-/// by moving the gem across. Nothing when the gem has no lines for this gate.
+/// by moving the gem across; for a side cutter, the gem right under its beam.
+/// Nothing when the gem has no lines for this gate.
 std::optional<float> AlignedSide(const UpgradeBase& gate, const Runner& runner) {
     const auto* cutter = gate.Owner().GetComponentInChildren<Models::Upgrade::Cutter>();
+    if (cutter && cutter->Side) {
+        // A side cut scores the same wherever it falls: what counts is that the beam meets the gem.
+        const auto* ray = cutter->RayDummy.TryGet();
+        return PlaceOf(runner, (ray ? *ray : cutter->Owner()).GetTransform().Position()).Side;
+    }
     auto* planes = GemPlanes(runner);
     const auto* dummy = planes ? planes->ForwardDummy.TryGet() : nullptr;
     const auto index = IntField(gate, "CutIndex");
@@ -432,7 +439,11 @@ void Autoplay::Steer() {
     const float current = _aim.value_or(runner->Side);
     _aim = _mode == AutoplayMode::Good ? GoodAim(*runner, current) : FailAim(*runner);
     if (runner->Controller->Locked() || runner->Controller->SteerSpeed <= 0) return;
-    DragBy(*_aim - runner->Controller->TargetOffset(), runner->Controller->SteerSpeed);
+    // The gem only closes on the controller's target at its responsiveness, and a cut's
+    // lines move as the gem turns: a target set past the aim by the gap still to close
+    // brings the gem there sooner and keeps it near a moving aim.
+    const float target = std::clamp(*_aim + c_lead * (*_aim - runner->Side), -c_sideLimit, c_sideLimit);
+    DragBy(target - runner->Controller->TargetOffset(), runner->Controller->SteerSpeed);
 }
 
 void Autoplay::DragBy(float units, float steerSpeed) {
