@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -64,8 +66,9 @@ protected:
         std::vector<Json> Lines;  ///< the transcript, when it was on
     };
 
-    Result Run(const fs::path& level, const std::string& mode, double seconds, bool transcript,
-               std::function<void(Engine::World&)> afterFrame = {}, uint64_t seed = 0) {
+    Result Run(const fs::path& level, const std::string& mode, std::optional<double> seconds, bool transcript,
+               std::function<void(Engine::World&)> afterFrame = {}, uint64_t seed = 0,
+               std::function<void(Vorel::App::HeadlessOptions&)> more = {}) {
         fs::create_directories(dataDir);
         Vorel::App::HeadlessOptions options;
         options.DataDir = dataDir;
@@ -78,6 +81,7 @@ protected:
         options.Transcript = transcript;
         options.Summary = !transcript;
         options.AfterFrame = std::move(afterFrame);
+        if (more) more(options);
         std::ostringstream out, err;
         Engine::LogCapture quiet;
         Result r;
@@ -225,6 +229,43 @@ TEST_F(AutoplayTest, SummaryTellsEachGateOfAGateRun) {
                             "  paint gate: PINK\n"),
               std::string::npos)
         << fail.Out;
+}
+
+TEST_F(AutoplayTest, GoodBotWinsALevelWithACutGateAndClaimsTheSale) {
+    // The second level of the game: a cut gate, a necklace ordered; the bot plays it
+    // to the sale, taps claim, and the run ends once the game has moved on.
+    struct Case {
+        const char* ads;
+        bool multiplied;
+    } cases[] = {{"finished", true}, {"skipped", false}};
+    for (const Case& c : cases) {
+        fs::remove_all(dataDir);
+        const auto r = Run(fs::path(VOREL_ASSET_DIR) / "levels" / "level02.json", "good", std::nullopt, false, {}, 0,
+                           [&c](Vorel::App::HeadlessOptions& o) {
+                               o.Levels = 1;
+                               o.Ads = c.ads;
+                           });
+        EXPECT_EQ(r.Code, 0) << c.ads << "\n" << r.Out << r.Err;
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(r.Out, m, std::regex("  cut gate: score ([0-9.]+)\n"))) << r.Out;
+        EXPECT_GE(std::stod(m[1]), 0.9) << "the bot lines the gem up under the laser";
+        EXPECT_NE(r.Out.find("  accessory gate: NECKLACE (ordered NECKLACE)\n"), std::string::npos) << r.Out;
+        ASSERT_TRUE(std::regex_search(r.Out, m, std::regex("  sale: colour [0-9.]+/100, cut [0-9.]+/200, ornament "
+                                                           "200/200, total ([0-9]+)\n  won\n"
+                                                           "  claim: (([0-9])X -> )?([0-9]+)\n"
+                                                           "  money: ([0-9]+)\n")))
+            << r.Out;
+        const int total = std::stoi(m[1]), claimed = std::stoi(m[4]);
+        if (c.multiplied) {
+            ASSERT_TRUE(m[3].matched) << r.Out;
+            EXPECT_EQ(m[3], "5") << "the good bot waits for the arrow over 5X";
+            EXPECT_EQ(claimed, 5 * total);
+        } else {
+            EXPECT_FALSE(m[2].matched) << "an advert skipped pays the plain total";
+            EXPECT_EQ(claimed, total);
+        }
+        EXPECT_EQ(std::stoi(m[5]), claimed) << "a new player's money is the claim";
+    }
 }
 
 TEST(PlaySummaryTest, SaleAndClaimLines) {
