@@ -51,7 +51,7 @@ TEST_F(TranscriptTest, AScriptedFirstTouchStartsTheLevelAndTheLinesSaySo) {
     auto levels = OfKind(lines, "level");
     ASSERT_EQ(levels.size(), 2u);
     EXPECT_EQ(levels[0]["state"], "created");
-    EXPECT_EQ(levels[0]["template"], "standin.json");
+    EXPECT_EQ(levels[0]["template"], "level01.json");
     EXPECT_EQ(levels[1]["state"], "started");
     EXPECT_EQ(levels[1]["levelNo"], 1);
     EXPECT_DOUBLE_EQ(levels[1]["time"].get<double>(), 4.0);  // the default tap, after the 3-second splash
@@ -75,7 +75,7 @@ TEST_F(TranscriptTest, AScriptedFirstTouchStartsTheLevelAndTheLinesSaySo) {
 }
 
 TEST_F(TranscriptTest, TheRunnerFinishingIsABusRecordAndAGoodRemoteOrderIsTakenQuietly) {
-    auto first = Run(10);
+    auto first = Run(45);  // the first level runs about 38 s from the tap at 4 s
     bool finished = false;
     for (auto& b : OfKind(first, "bus")) finished |= b["type"] == "RunnerFinishedEvent" && b["channel"] == "normal";
     EXPECT_TRUE(finished);
