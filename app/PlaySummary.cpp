@@ -91,10 +91,14 @@ void PlaySummary::OnLevel(const std::string& state, int32_t levelNo) {
         for (const std::string& part : {cut, _ordered})
             if (!part.empty()) order += (order.empty() ? "" : " ") + part;
         const bool again = _lastFailed && levelNo == _lastLevelNo;
-        Line("Level " + std::to_string(levelNo) + (again ? " again" : "") + ": order " +
-             (order.empty() ? "none" : order));
+        // Told when play starts: a run that stops as the next level is made ends on the money.
+        _header = "Level " + std::to_string(levelNo) + (again ? " again" : "") + ": order " +
+                  (order.empty() ? "none" : order);
         _lastLevelNo = levelNo;
         _lastFailed = false;
+    } else if (state == "started") {
+        if (!_header.empty()) Line(_header);
+        _header.clear();
     } else if (state == "failed") {
         _lastFailed = true;
         Line("  failed");

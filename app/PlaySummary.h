@@ -63,6 +63,7 @@ private:
     int32_t _saleTotal = 0;
     bool _moneyDue = false;  ///< a claim was paid; the money line follows once the game has added it
     std::string _ordered;    ///< the accessory of the level's order
+    std::string _header;     ///< the level's first line, written when its play starts
 };
 
 }  // namespace Vorel::App
