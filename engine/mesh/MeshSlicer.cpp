@@ -20,31 +20,37 @@ uint64_t PairKey(uint32_t a, uint32_t b) { return (static_cast<uint64_t>(a) << 3
 
 // Open addressing for the few hundred keys a slice looks up near the plane: one
 // array, not an allocation per entry, which would cost more than the rest of a
-// small slice. Keys are below 2^64 - 1.
+// small slice. It outlives a slice and forgets only the slots that slice used,
+// so a small slice neither allocates nor clears a table. Keys are below 2^64 - 1.
 class FlatMap {
 public:
-    explicit FlatMap(size_t expected = 16) { Reset(expected); }
+    /// Forgets every key; the room stays.
+    void Clear() {
+        for (uint32_t i : _used) _keys[i] = c_empty;
+        _used.clear();
+    }
     /// Makes room for `expected` keys at once, while still empty.
     void Reserve(size_t expected) {
-        if (_size == 0 && expected * 2 > _keys.size()) Reset(expected);
+        if (_used.empty() && expected * 2 > _keys.size()) Reset(expected);
     }
 
     /// The value under `key`, set to `value` first if the key is new. The
     /// reference holds until the next insertion.
     std::pair<uint32_t&, bool> TryEmplace(uint64_t key, uint32_t value) {
-        if ((_size + 1) * 2 > _keys.size()) Grow();
+        if ((_used.size() + 1) * 2 > _keys.size()) Grow();
         for (size_t i = Slot(key);; i = (i + 1) & _mask) {
             if (_keys[i] == key) return {_values[i], false};
             if (_keys[i] == c_empty) {
                 _keys[i] = key;
                 _values[i] = value;
-                ++_size;
+                _used.push_back(static_cast<uint32_t>(i));
                 return {_values[i], true};
             }
         }
     }
     /// The value under `key`, or c_none.
     uint32_t Find(uint64_t key) const {
+        if (_keys.empty()) return c_none;
         for (size_t i = Slot(key);; i = (i + 1) & _mask) {
             if (_keys[i] == key) return _values[i];
             if (_keys[i] == c_empty) return c_none;
@@ -55,17 +61,18 @@ private:
     static constexpr uint64_t c_empty = ~uint64_t{0};
 
     void Reset(size_t expected) {
-        size_t capacity = 16;
+        size_t capacity = 64;
         while (capacity < expected * 2) capacity <<= 1;
         _keys.assign(capacity, c_empty);
         _values.assign(capacity, 0);
         _mask = capacity - 1;
-        _size = 0;
+        _used.clear();
+        _used.reserve(capacity / 2);
     }
     void Grow() {
         std::vector<uint64_t> keys = std::move(_keys);
         std::vector<uint32_t> values = std::move(_values);
-        Reset(keys.size());
+        Reset(std::max<size_t>(keys.size(), 32));
         for (size_t i = 0; i < keys.size(); ++i)
             if (keys[i] != c_empty) TryEmplace(keys[i], values[i]);
     }
@@ -78,7 +85,8 @@ private:
 
     std::vector<uint64_t> _keys;
     std::vector<uint32_t> _values;
-    size_t _mask = 0, _size = 0;
+    std::vector<uint32_t> _used;  ///< the slots holding a key
+    size_t _mask = 0;
 };
 
 // A grid of cells twice the weld radius across: the points within the radius of
@@ -117,6 +125,91 @@ struct Corner {
     uint32_t Cap;
 };
 
+struct NearTriangle {
+    uint32_t SubMesh;
+    uint32_t First;  ///< offset of its first index in the sub-mesh
+};
+
+// What a slice needs besides its two hulls, kept by each thread from one slice
+// to the next: a slice of a small mesh would otherwise spend more on allocating
+// and clearing its tables than on cutting. The per-vertex tables below hold
+// c_none outside a slice; a slice sets them only for the vertices near the
+// plane, lists those in `Touched` and puts them back when it ends.
+struct Scratch {
+    std::vector<float> Distance;
+    std::vector<int8_t> Settled;  ///< 1 or -1 clearly on a side, 0 near the plane
+    std::vector<int8_t> Side;     ///< the side after welding, for corners of near triangles
+    std::vector<uint32_t> Slot;   ///< a settled vertex's place in its hull
+    std::vector<uint32_t> UpperFrom, LowerFrom;  ///< the settled vertices of each hull, in order
+    std::vector<NearTriangle> Near;
+
+    std::vector<uint32_t> Rep;        ///< welded vertex -> its representative
+    std::vector<uint32_t> NextRep;    ///< representative -> the next one in its weld cell
+    std::vector<uint32_t> UpperLate;  ///< near vertex -> its copy in the upper hull
+    std::vector<uint32_t> LowerLate;
+    std::vector<uint32_t> Touched;
+
+    FlatMap UpperEdges, LowerEdges;  ///< source edge -> its new corner in the hull
+    FlatMap WeldCells;               ///< weld cell -> a representative in it
+    FlatMap PointIds;                ///< what made an outline point -> the point
+    FlatMap PointCells;              ///< weld cell -> the last outline point put in it
+    std::vector<Vec3> Points;
+    std::vector<uint32_t> NextInCell;
+    std::vector<std::pair<uint32_t, uint32_t>> Edges;
+
+    /// Sizes the per-vertex tables for a mesh of `vertices` vertices.
+    void Begin(size_t vertices) {
+        Distance.resize(vertices);
+        Settled.resize(vertices);
+        Side.resize(vertices);
+        Slot.resize(vertices);
+        for (auto* table : {&Rep, &NextRep, &UpperLate, &LowerLate})
+            if (table->size() < vertices) table->resize(vertices, c_none);
+    }
+    /// Back to the state between slices, keeping the room.
+    void End() {
+        for (uint32_t v : Touched) Rep[v] = NextRep[v] = UpperLate[v] = LowerLate[v] = c_none;
+        Touched.clear();
+        UpperFrom.clear();
+        LowerFrom.clear();
+        Near.clear();
+        for (FlatMap* map : {&UpperEdges, &LowerEdges, &WeldCells, &PointIds, &PointCells}) map->Clear();
+        Points.clear();
+        NextInCell.clear();
+        Edges.clear();
+    }
+};
+
+// Hands the thread's scratch to one slice and tidies it whichever way the slice
+// ends. A slice within a slice (none today) gets a scratch of its own.
+class ScratchLease {
+public:
+    ScratchLease() {
+        thread_local Scratch shared;
+        thread_local bool busy = false;
+        if (busy) {
+            _own = std::make_unique<Scratch>();
+            _scratch = _own.get();
+        } else {
+            busy = true;
+            _busy = &busy;
+            _scratch = &shared;
+        }
+    }
+    ~ScratchLease() {
+        _scratch->End();
+        if (_busy) *_busy = false;
+    }
+    ScratchLease(const ScratchLease&) = delete;
+    ScratchLease& operator=(const ScratchLease&) = delete;
+    Scratch& operator*() const { return *_scratch; }
+
+private:
+    std::unique_ptr<Scratch> _own;
+    Scratch* _scratch = nullptr;
+    bool* _busy = nullptr;
+};
+
 // One hull's arrays as they fill. The vertices settled on its side before any
 // welding are copied in one go, in order, at the places `slot` gives; the few
 // near the plane are copied when a triangle first uses them.
@@ -125,26 +218,28 @@ class HullBuilder {
     const std::vector<int8_t>& _settled;
     const std::vector<uint32_t>& _slot;
     int8_t _which;
-    FlatMap _late;  ///< source vertex -> hull vertex, for those copied on first use
+    std::vector<uint32_t>& _late;  ///< source vertex -> hull vertex, for those copied on first use
+    FlatMap& _edgePoints;
 
 public:
-    HullBuilder(const Mesh& source, size_t subMeshes, const std::vector<int8_t>& settled,
-                const std::vector<uint32_t>& slot, int8_t which, size_t count)
-        : _source(source), _settled(settled), _slot(slot), _which(which) {
+    HullBuilder(const Mesh& source, size_t subMeshes, const Scratch& scratch, int8_t which,
+                std::vector<uint32_t>& late, FlatMap& edgePoints)
+        : _source(source), _settled(scratch.Settled), _slot(scratch.Slot), _which(which), _late(late),
+          _edgePoints(edgePoints) {
         Out = std::make_unique<Mesh>();
         Out->Name = source.Name;
         Out->SubMeshes.resize(subMeshes);
+        const std::vector<uint32_t>& from = which > 0 ? scratch.UpperFrom : scratch.LowerFrom;
+        size_t count = from.size();
         // Room for the new corners too, so that they do not move the arrays.
         size_t room = count + count / 8 + 64;
-        std::vector<uint32_t> from;
-        from.reserve(count);
-        for (size_t v = 0; v < settled.size(); ++v)
-            if (settled[v] == which) from.push_back(static_cast<uint32_t>(v));
         auto gather = [&](auto& out, const auto& in) {
             if (in.empty()) return;
             out.reserve(room);
             out.resize(count);
-            for (size_t k = 0; k < count; ++k) out[k] = in[from[k]];
+            auto* to = out.data();
+            const auto* at = in.data();
+            for (size_t k = 0; k < count; ++k) to[k] = at[from[k]];
         };
         gather(Out->Positions, _source.Positions);
         gather(Out->Normals, _source.Normals);
@@ -158,9 +253,10 @@ public:
 
     uint32_t Vertex(uint32_t v) {
         if (_settled[v] == _which) return _slot[v];
+        // Only near vertices get here, and each of those is listed as touched.
+        if (_late[v] != c_none) return _late[v];
         auto index = static_cast<uint32_t>(Out->Positions.size());
-        auto [known, added] = _late.TryEmplace(v, index);
-        if (!added) return known;
+        _late[v] = index;
         Out->Positions.push_back(_source.Positions[v]);
         if (HasNormals()) Out->Normals.push_back(_source.Normals[v]);
         if (HasUv()) Out->Uv.push_back(_source.Uv[v]);
@@ -196,10 +292,7 @@ public:
     }
 
     /// Room for the new corners of `triangles` split triangles.
-    void Expect(size_t triangles) {
-        _edgePoints.Reserve(2 * triangles);
-        _late.Reserve(triangles);
-    }
+    void Expect(size_t triangles) { _edgePoints.Reserve(2 * triangles); }
 
     uint32_t Index(const Corner& c) { return c.A == c.B ? Vertex(c.A) : EdgePoint(c.A, c.B, c.T, c.Position); }
 
@@ -209,9 +302,6 @@ public:
     }
 
     std::unique_ptr<Mesh> Out;
-
-private:
-    FlatMap _edgePoints;
 };
 
 // Groups positions within `radius` of each other under one representative, so
@@ -219,22 +309,24 @@ private:
 // vertices near the plane go through it.
 class Welder {
 public:
-    Welder(const std::vector<Vec3>& positions, double radius, size_t expected)
-        : _positions(positions), _radius(radius), _grid(radius), _cells(expected), _next(expected / 4), _rep(expected) {}
+    Welder(const std::vector<Vec3>& positions, double radius, Scratch& scratch)
+        : _positions(positions), _radius(radius), _grid(radius), _cells(scratch.WeldCells), _next(scratch.NextRep),
+          _rep(scratch.Rep), _touched(scratch.Touched) {}
 
     /// The representative of a welded vertex, or c_none.
-    uint32_t Rep(uint32_t v) const { return _rep.Find(v); }
+    uint32_t Rep(uint32_t v) const { return _rep[v]; }
     /// The representative of `v`, choosing one if `v` has none yet.
     uint32_t Weld(uint32_t v) {
-        auto [rep, added] = _rep.TryEmplace(v, v);
-        if (!added) return rep;
+        if (_rep[v] != c_none) return _rep[v];
+        _touched.push_back(v);
         glm::dvec3 p(_positions[v]);
         for (uint64_t cell : _grid.Around(p))
-            for (uint32_t r = _cells.Find(cell); r != c_none; r = _next.Find(r))
-                if (glm::distance(glm::dvec3(_positions[r]), p) <= _radius) return _rep.TryEmplace(v, v).first = r;
+            for (uint32_t r = _cells.Find(cell); r != c_none; r = _next[r])
+                if (glm::distance(glm::dvec3(_positions[r]), p) <= _radius) return _rep[v] = r;
+        _rep[v] = v;
         auto [head, fresh] = _cells.TryEmplace(_grid.Home(p), v);
         if (!fresh) {
-            _next.TryEmplace(v, head);
+            _next[v] = head;
             head = v;
         }
         return v;
@@ -244,14 +336,10 @@ private:
     const std::vector<Vec3>& _positions;
     double _radius;
     CellGrid _grid;
-    FlatMap _cells;  ///< cell -> a representative in it
-    FlatMap _next;   ///< representative -> the next one in its cell
-    FlatMap _rep;    ///< welded vertex -> its representative
-};
-
-struct NearTriangle {
-    uint32_t SubMesh;
-    uint32_t First;  ///< offset of its first index in the sub-mesh
+    FlatMap& _cells;
+    std::vector<uint32_t>& _next;
+    std::vector<uint32_t>& _rep;
+    std::vector<uint32_t>& _touched;
 };
 
 // The cut's outline: points on the plane keyed by what made them (a corner on
@@ -262,7 +350,9 @@ struct NearTriangle {
 // are left out, which keeps the hull closed since their neighbours now meet.
 class Outline {
 public:
-    Outline(double radius, size_t expected) : _radius(radius), _grid(radius), _ids(expected), _cells(expected) {}
+    Outline(double radius, Scratch& scratch)
+        : Points(scratch.Points), Edges(scratch.Edges), _radius(radius), _grid(radius), _ids(scratch.PointIds),
+          _cells(scratch.PointCells), _nextInCell(scratch.NextInCell) {}
 
     uint32_t Point(uint64_t key, const Vec3& position) {
         auto next = static_cast<uint32_t>(Points.size());
@@ -279,15 +369,15 @@ public:
         return next;
     }
 
-    std::vector<Vec3> Points;
-    std::vector<std::pair<uint32_t, uint32_t>> Edges;
+    std::vector<Vec3>& Points;
+    std::vector<std::pair<uint32_t, uint32_t>>& Edges;
 
 private:
     double _radius;
     CellGrid _grid;
-    FlatMap _ids;
-    FlatMap _cells;                    ///< cell -> the last point put in it
-    std::vector<uint32_t> _nextInCell;  ///< point -> the one put in its cell before it
+    FlatMap& _ids;
+    FlatMap& _cells;                     ///< cell -> the last point put in it
+    std::vector<uint32_t>& _nextInCell;  ///< point -> the one put in its cell before it
 };
 
 // The upper hull's open edges, after the edges it has twice over (a face lying in
@@ -367,9 +457,13 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
     const auto& positions = mesh.Positions;
     const size_t vertexCount = positions.size();
 
+    ScratchLease lease;
+    Scratch& scratch = *lease;
+    scratch.Begin(vertexCount);
+
     // Signed distances; the mesh's bounds for the plane tolerance, and its largest
     // coordinate for the weld radius, since rounding grows with the coordinates.
-    std::vector<float> distance(vertexCount);
+    float* distance = scratch.Distance.data();
     double lowest = std::numeric_limits<double>::infinity(), highest = -lowest;
     Vec3 least(std::numeric_limits<float>::infinity()), most(-std::numeric_limits<float>::infinity());
     bool finite = true;  // a position or plane point that is not would poison every look-up below
@@ -391,26 +485,46 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
     // Corners clearly on one side are settled now. Those in the band around the
     // plane (wide enough that all copies of one point fall in it together) are
     // judged after welding, by their representative.
-    const double band = onPlane + 2 * weldRadius;
-    std::vector<int8_t> settled(vertexCount);
-    std::vector<uint32_t> slot(vertexCount);  // a settled vertex's place in its hull
+    const float band = static_cast<float>(onPlane + 2 * weldRadius);
+    int8_t* settled = scratch.Settled.data();
+    int8_t* side = scratch.Side.data();
+    uint32_t* slot = scratch.Slot.data();
+    auto& upperFrom = scratch.UpperFrom;
+    auto& lowerFrom = scratch.LowerFrom;
+    upperFrom.resize(vertexCount);
+    lowerFrom.resize(vertexCount);
     uint32_t settledAbove = 0, settledBelow = 0;
     for (size_t v = 0; v < vertexCount; ++v) {
         float d = distance[v];
         int8_t s = d > band ? 1 : (d < -band ? -1 : 0);
-        settled[v] = s;
-        slot[v] = s > 0 ? settledAbove++ : (s < 0 ? settledBelow++ : c_none);
+        settled[v] = side[v] = s;
+        // Written unconditionally and counted after, which keeps the loop free of branches.
+        upperFrom[settledAbove] = static_cast<uint32_t>(v);
+        lowerFrom[settledBelow] = static_cast<uint32_t>(v);
+        slot[v] = s > 0 ? settledAbove : (s < 0 ? settledBelow : c_none);
+        settledAbove += s > 0;
+        settledBelow += s < 0;
     }
+    upperFrom.resize(settledAbove);
+    lowerFrom.resize(settledBelow);
 
     // Triangles with every corner settled on one side go over as they are,
     // counted first so that each hull's lists take just the room they need.
-    std::vector<size_t> upCount(mesh.SubMeshes.size(), 0), downCount(mesh.SubMeshes.size(), 0);
+    std::array<size_t, 64> fewCounts{};
+    std::vector<size_t> manyCounts;
+    size_t* upCount = fewCounts.data();
+    if (2 * mesh.SubMeshes.size() > fewCounts.size()) {
+        manyCounts.assign(2 * mesh.SubMeshes.size(), 0);
+        upCount = manyCounts.data();
+    }
+    size_t* downCount = upCount + mesh.SubMeshes.size();
     size_t nearCount = 0;
     for (size_t s = 0; s < mesh.SubMeshes.size(); ++s) {
         const auto& list = mesh.SubMeshes[s];
+        const uint32_t* idx = list.data();
         size_t ups = 0, downs = 0;  // locals: the byte-sized sides may alias anything
         for (size_t t = 0; t + 2 < list.size(); t += 3) {
-            int sum = settled[list[t]] + settled[list[t + 1]] + settled[list[t + 2]];
+            int sum = settled[idx[t]] + settled[idx[t + 1]] + settled[idx[t + 2]];
             ups += sum == 3;
             downs += sum == -3;
         }
@@ -421,28 +535,36 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
 
     size_t capIndex = static_cast<size_t>(std::max(capSubMesh, 0));
     size_t subMeshCount = std::max(mesh.SubMeshes.size(), capIndex + 1);
-    HullBuilder upper(mesh, subMeshCount, settled, slot, 1, settledAbove);
-    HullBuilder lower(mesh, subMeshCount, settled, slot, -1, settledBelow);
-    std::vector<NearTriangle> near;
+    HullBuilder upper(mesh, subMeshCount, scratch, 1, scratch.UpperLate, scratch.UpperEdges);
+    HullBuilder lower(mesh, subMeshCount, scratch, -1, scratch.LowerLate, scratch.LowerEdges);
+    auto& near = scratch.Near;
     near.reserve(nearCount);
     for (size_t s = 0; s < mesh.SubMeshes.size(); ++s) {
         const auto& list = mesh.SubMeshes[s];
+        const uint32_t* idx = list.data();
         auto& up = upper.Out->SubMeshes[s];
         auto& down = lower.Out->SubMeshes[s];
-        // Whole triangles, and the pieces of 3 near ones on average.
+        // Whole triangles, and the pieces of 3 near ones on average. The whole ones
+        // are written through a pointer into room already there.
         up.reserve(3 * upCount[s] + 9 * nearCount);
         down.reserve(3 * downCount[s] + 9 * nearCount);
+        up.resize(3 * upCount[s]);
+        down.resize(3 * downCount[s]);
+        uint32_t* toUp = up.data();
+        uint32_t* toDown = down.data();
         for (size_t t = 0; t + 2 < list.size(); t += 3) {
-            uint32_t a = list[t], b = list[t + 1], c = list[t + 2];
+            uint32_t a = idx[t], b = idx[t + 1], c = idx[t + 2];
             int sum = settled[a] + settled[b] + settled[c];
             if (sum == 3) {
-                up.push_back(slot[a]);
-                up.push_back(slot[b]);
-                up.push_back(slot[c]);
+                toUp[0] = slot[a];
+                toUp[1] = slot[b];
+                toUp[2] = slot[c];
+                toUp += 3;
             } else if (sum == -3) {
-                down.push_back(slot[a]);
-                down.push_back(slot[b]);
-                down.push_back(slot[c]);
+                toDown[0] = slot[a];
+                toDown[1] = slot[b];
+                toDown[2] = slot[c];
+                toDown += 3;
             } else {
                 near.push_back({static_cast<uint32_t>(s), static_cast<uint32_t>(t)});
             }
@@ -450,10 +572,10 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
     }
 
     // Near the plane, corners are judged by their welded representative.
-    std::vector<int8_t> side = settled;
-    Welder welder(positions, weldRadius, 2 * near.size());
+    Welder welder(positions, weldRadius, scratch);
     upper.Expect(near.size());
     lower.Expect(near.size());
+    scratch.WeldCells.Reserve(2 * near.size());
     for (auto& tri : near)
         for (int k = 0; k < 3; ++k) {
             uint32_t v = mesh.SubMeshes[tri.SubMesh][tri.First + k];
@@ -462,7 +584,9 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
             side[v] = d > onPlane ? 1 : (d < -onPlane ? -1 : 0);
         }
 
-    Outline outline(weldRadius, 2 * near.size());
+    Outline outline(weldRadius, scratch);
+    scratch.PointIds.Reserve(2 * near.size());
+    scratch.PointCells.Reserve(2 * near.size());
     auto onPlaneCorner = [&](uint32_t v) {
         uint32_t rep = welder.Rep(v);
         return Corner{v, v, 0, positions[v], outline.Point(PairKey(rep, rep), positions[rep])};
