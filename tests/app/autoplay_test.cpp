@@ -268,6 +268,31 @@ TEST_F(AutoplayTest, GoodBotWinsALevelWithACutGateAndClaimsTheSale) {
     }
 }
 
+TEST_F(AutoplayTest, GoodBotPlaysTheFirstThreeLevelsOfTheGameInARow) {
+    // The quick start's play: the main scene's level order, a new player, three levels won.
+    Vorel::App::HeadlessOptions options;
+    options.DataDir = dataDir;
+    options.AssetDir = VOREL_ASSET_DIR;
+    options.Taps.clear();
+    options.Autoplay = "good";
+    options.Levels = 3;
+    options.Summary = true;
+    std::ostringstream out, err;
+    Engine::LogCapture quiet;
+    ASSERT_EQ(Vorel::App::RunHeadless(options, out, err), 0) << out.str() << err.str();
+    const std::string text = out.str();
+    std::vector<int> levels, money;
+    const std::regex line("^Level ([0-9]+): order [A-Z]+ [A-Za-z]+ [A-Z]+$|^  money: ([0-9]+)$",
+                          std::regex::multiline);
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), line); it != std::sregex_iterator(); ++it)
+        ((*it)[1].matched ? levels : money).push_back(std::stoi((*it)[(*it)[1].matched ? 1 : 2]));
+    EXPECT_EQ(levels, (std::vector<int>{1, 2, 3})) << text;
+    ASSERT_EQ(money.size(), 3u) << text;
+    EXPECT_TRUE(money[0] > 0 && money[1] > money[0] && money[2] > money[1]) << text;
+    EXPECT_EQ(text.find("failed"), std::string::npos) << text;
+    EXPECT_EQ(text.find("missed"), std::string::npos) << text;
+}
+
 TEST(PlaySummaryTest, SaleAndClaimLines) {
     struct Case {
         int32_t amount;
