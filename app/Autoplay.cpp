@@ -187,8 +187,8 @@ float GoodAim(const Runner& runner, float current) {
     const Engine::GameObject& level = runner.Level->Owner();
     const float gemHalf = HalfWidth(runner.Controller->Owner(), 0.4f);
 
-    // Inside a cut gate the one thing that matters is the cut's alignment.
-    // (entered, and its lines are on the gem until the cut is done).
+    // Inside a cut gate (entered, its lines on the gem until the cut is done) the one
+    // thing that matters is the cut's alignment.
     if (auto* planes = GemPlanes(runner); planes && planes->IsActive())
         for (auto* gate : level.GetComponentsInChildren<UpgradeBase>())
             if (IsCutGate(*gate) && !gate->IsArmed() && IntField(*gate, "CutIndex") == planes->ActiveIndex())
@@ -234,9 +234,9 @@ float GoodAim(const Runner& runner, float current) {
     // other colours are to be steered round.
     std::string ordered;
     for (auto* c : level.GetComponentsInChildren<Engine::Component>())
-        if (ShortTypeName(*c) == "DiamondBonus") ordered = FieldJson(*c, "OrderColor").is_string()
-                                                               ? FieldJson(*c, "OrderColor").get<std::string>()
-                                                               : "";
+        if (const Engine::Json color = FieldJson(*c, "OrderColor");
+            ShortTypeName(*c) == "DiamondBonus" && color.is_string())
+            ordered = color.get<std::string>();
     for (auto* gate : level.GetComponentsInChildren<UpgradeBase>()) {
         if (!gate->IsArmed()) continue;
         Place p = PlaceOf(runner, gate->GetTransform().Position());
