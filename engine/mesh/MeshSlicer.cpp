@@ -140,7 +140,9 @@ struct Scratch {
     std::vector<int8_t> Settled;  ///< 1 or -1 clearly on a side, 0 near the plane
     std::vector<int8_t> Side;     ///< the side after welding, for corners of near triangles
     std::vector<uint32_t> Slot;   ///< a settled vertex's place in its hull
-    std::vector<uint32_t> UpperFrom, LowerFrom;  ///< the settled vertices of each hull, in order
+    /// The settled vertices of each hull as runs of consecutive ones (first, count),
+    /// so that they go over in bulk copies.
+    std::vector<std::pair<uint32_t, uint32_t>> UpperRuns, LowerRuns;
     std::vector<NearTriangle> Near;
 
     std::vector<uint32_t> Rep;        ///< welded vertex -> its representative
@@ -170,8 +172,8 @@ struct Scratch {
     void End() {
         for (uint32_t v : Touched) Rep[v] = NextRep[v] = UpperLate[v] = LowerLate[v] = c_none;
         Touched.clear();
-        UpperFrom.clear();
-        LowerFrom.clear();
+        UpperRuns.clear();
+        LowerRuns.clear();
         Near.clear();
         for (FlatMap* map : {&UpperEdges, &LowerEdges, &WeldCells, &PointIds, &PointCells}) map->Clear();
         Points.clear();
@@ -222,24 +224,29 @@ class HullBuilder {
     FlatMap& _edgePoints;
 
 public:
-    HullBuilder(const Mesh& source, size_t subMeshes, const Scratch& scratch, int8_t which,
+    HullBuilder(const Mesh& source, size_t subMeshes, const Scratch& scratch, int8_t which, size_t nearTriangles,
                 std::vector<uint32_t>& late, FlatMap& edgePoints)
         : _source(source), _settled(scratch.Settled), _slot(scratch.Slot), _which(which), _late(late),
           _edgePoints(edgePoints) {
         Out = std::make_unique<Mesh>();
         Out->Name = source.Name;
         Out->SubMeshes.resize(subMeshes);
-        const std::vector<uint32_t>& from = which > 0 ? scratch.UpperFrom : scratch.LowerFrom;
-        size_t count = from.size();
-        // Room for the new corners too, so that they do not move the arrays.
-        size_t room = count + count / 8 + 64;
+        const auto& runs = which > 0 ? scratch.UpperRuns : scratch.LowerRuns;
+        size_t count = 0;
+        for (auto& run : runs) count += run.second;
+        // Room for the new corners too, so that they do not move the arrays: a
+        // near triangle brings at most three of its own corners, two crossings and
+        // two cap corners.
+        size_t room = count + 7 * nearTriangles + 8;
         auto gather = [&](auto& out, const auto& in) {
             if (in.empty()) return;
             out.reserve(room);
             out.resize(count);
             auto* to = out.data();
-            const auto* at = in.data();
-            for (size_t k = 0; k < count; ++k) to[k] = at[from[k]];
+            for (auto [first, length] : runs) {
+                std::copy_n(in.data() + first, length, to);
+                to += length;
+            }
         };
         gather(Out->Positions, _source.Positions);
         gather(Out->Normals, _source.Normals);
@@ -298,7 +305,10 @@ public:
 
     void Add(size_t subMesh, const Corner& a, const Corner& b, const Corner& c) {
         auto& list = Out->SubMeshes[subMesh];
-        list.insert(list.end(), {Index(a), Index(b), Index(c)});
+        uint32_t ia = Index(a), ib = Index(b), ic = Index(c);
+        list.push_back(ia);
+        list.push_back(ib);
+        list.push_back(ic);
     }
 
     std::unique_ptr<Mesh> Out;
@@ -489,24 +499,22 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
     int8_t* settled = scratch.Settled.data();
     int8_t* side = scratch.Side.data();
     uint32_t* slot = scratch.Slot.data();
-    auto& upperFrom = scratch.UpperFrom;
-    auto& lowerFrom = scratch.LowerFrom;
-    upperFrom.resize(vertexCount);
-    lowerFrom.resize(vertexCount);
     uint32_t settledAbove = 0, settledBelow = 0;
+    int8_t previous = 0;
     for (size_t v = 0; v < vertexCount; ++v) {
         float d = distance[v];
         int8_t s = d > band ? 1 : (d < -band ? -1 : 0);
         settled[v] = side[v] = s;
-        // Written unconditionally and counted after, which keeps the loop free of branches.
-        upperFrom[settledAbove] = static_cast<uint32_t>(v);
-        lowerFrom[settledBelow] = static_cast<uint32_t>(v);
         slot[v] = s > 0 ? settledAbove : (s < 0 ? settledBelow : c_none);
         settledAbove += s > 0;
         settledBelow += s < 0;
+        if (s != 0) {
+            auto& runs = s > 0 ? scratch.UpperRuns : scratch.LowerRuns;
+            if (s == previous) ++runs.back().second;
+            else runs.emplace_back(static_cast<uint32_t>(v), 1);
+        }
+        previous = s;
     }
-    upperFrom.resize(settledAbove);
-    lowerFrom.resize(settledBelow);
 
     // Triangles with every corner settled on one side go over as they are,
     // counted first so that each hull's lists take just the room they need.
@@ -535,8 +543,8 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
 
     size_t capIndex = static_cast<size_t>(std::max(capSubMesh, 0));
     size_t subMeshCount = std::max(mesh.SubMeshes.size(), capIndex + 1);
-    HullBuilder upper(mesh, subMeshCount, scratch, 1, scratch.UpperLate, scratch.UpperEdges);
-    HullBuilder lower(mesh, subMeshCount, scratch, -1, scratch.LowerLate, scratch.LowerEdges);
+    HullBuilder upper(mesh, subMeshCount, scratch, 1, nearCount, scratch.UpperLate, scratch.UpperEdges);
+    HullBuilder lower(mesh, subMeshCount, scratch, -1, nearCount, scratch.LowerLate, scratch.LowerEdges);
     auto& near = scratch.Near;
     near.reserve(nearCount);
     for (size_t s = 0; s < mesh.SubMeshes.size(); ++s) {
