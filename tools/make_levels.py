@@ -185,7 +185,9 @@ def plan(number):
         teach[number]()
     else:
         cuts = 1 + (number % 3)
-        shares = [0.12 + 0.7 * i / (cuts + 4) for i in range(cuts + 5)]
+        # The first cut comes well after the carats: a gem still swelling from its last
+        # carat is no place for the laser to find.
+        shares = [0.12] + [0.3 + 0.55 * i / (cuts + 3) for i in range(cuts + 4)]
         paint_pair(shares[0])
         extras = ["polish", "glow", "pool", "water", "mud", "crush", "fire", "pressure", "rotate", "door"]
         rnd.shuffle(extras)
@@ -201,8 +203,11 @@ def plan(number):
             details = {"op": rnd.choice(["Add", "Mult", "Sub", "Div"]), "value": 2} if extra == "door" else {}
             items.append((at + 0.02, extra, details))
             slot += 1
-        carats(0.15, 2 + number % 3)
-        hazard(0.62)
+        carats(0.16, 2 + number % 3)
+        # The hazard takes a stretch of its own, clear of the gates.
+        taken = [at for at, _, _ in items]
+        free = [at for at in (0.62, 0.66, 0.7, 0.58, 0.74, 0.54) if all(abs(at - t) > 0.025 for t in taken)]
+        hazard(free[0] if free else 0.78)
         accessory(0.88)
     # A rotate zone and a cut-complete zone appear somewhere in every late level through the extras;
     # every level keeps a few value pickups, and one that takes value away.
@@ -220,7 +225,7 @@ def build(number, debug=False):
     speed = BASE_SPEED + (0 if number <= 10 else min(3, (number - 10) * 0.4))
     # 30 to 60 seconds at the base speed: longer tracks for later levels, less for the stops.
     length = 260 + 8 * number
-    points = track_points(length, seed=number, curves=0 if number <= 2 else 12 + number, climbs=0 if number <= 3 else 1.5)
+    points = track_points(length, seed=number, curves=0 if number <= 2 else 6 + number // 2, climbs=0 if number <= 3 else 1.5)
     children = [
         {"name": "Track", "id": "track",
          "components": [{"type": "Spline", "fields": {"Points": points}}]},
@@ -259,6 +264,8 @@ def build(number, debug=False):
     children.append(bonus_stage(points, p["color"], p["accessory"], tiles=carat_count + 3))
     children.append(evaluation_screen())
     title = "Debug Level" if debug else "Level %02d" % number
+    if not any(kind == "paint" for _, kind, _ in items):
+        children[1]["components"][0]["fields"]["GemColor"] = p["color"]
     return {"name": title, "active": False,
             "components": [{"type": "RunnerLevel", "fields": {
                 "CutType": p["cut"], "Accessory": p["accessory"],
