@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -125,6 +126,22 @@ struct Corner {
     uint32_t Cap;
 };
 
+// A piece of a near triangle as it went into a hull: its corners as points (an
+// outline point, or the welded representative of a source corner), turned so
+// that the least comes first and the other two in order, with the winding kept
+// aside, and where its indices are.
+struct Piece {
+    std::array<uint64_t, 3> Points;
+    bool Reversed;  ///< the last two points were swapped to order them
+    bool Upper;
+    uint32_t SubMesh;
+    uint32_t Offset;  ///< of its first index in the hull's sub-mesh
+
+    bool operator<(const Piece& o) const {
+        return std::tie(Upper, Points, Reversed) < std::tie(o.Upper, o.Points, o.Reversed);
+    }
+};
+
 struct NearTriangle {
     uint32_t SubMesh;
     uint32_t First;  ///< offset of its first index in the sub-mesh
@@ -144,6 +161,7 @@ struct Scratch {
     /// so that they go over in bulk copies.
     std::vector<std::pair<uint32_t, uint32_t>> UpperRuns, LowerRuns;
     std::vector<NearTriangle> Near;
+    std::vector<Piece> Pieces;
 
     std::vector<uint32_t> Rep;        ///< welded vertex -> its representative
     std::vector<uint32_t> NextRep;    ///< representative -> the next one in its weld cell
@@ -157,6 +175,8 @@ struct Scratch {
     FlatMap PointCells;              ///< weld cell -> the last outline point put in it
     std::vector<Vec3> Points;
     std::vector<uint32_t> NextInCell;
+    std::vector<Vec3> Candidates;
+    std::vector<uint32_t> Parent, FinalIds;
     std::vector<std::pair<uint32_t, uint32_t>> Edges;
 
     /// Sizes the per-vertex tables for a mesh of `vertices` vertices.
@@ -175,9 +195,13 @@ struct Scratch {
         UpperRuns.clear();
         LowerRuns.clear();
         Near.clear();
+        Pieces.clear();
         for (FlatMap* map : {&UpperEdges, &LowerEdges, &WeldCells, &PointIds, &PointCells}) map->Clear();
         Points.clear();
         NextInCell.clear();
+        Candidates.clear();
+        Parent.clear();
+        FinalIds.clear();
         Edges.clear();
     }
 };
@@ -358,37 +382,115 @@ private:
 // the plane can cross a crowd of thin faces, whose crossings then round to
 // nearly the same place. The pieces between two such points have no area and
 // are left out, which keeps the hull closed since their neighbours now meet.
+//
+// Every point is registered before any is used, and a crowd becomes one point
+// as a whole (any two within the radius join, and so do their partners): taken
+// one by one, a crossing between two points just too far apart to be one would
+// join either, and two crossings a hair apart could join different ones, which
+// folds the pieces between them.
 class Outline {
 public:
     Outline(double radius, Scratch& scratch)
         : Points(scratch.Points), Edges(scratch.Edges), _radius(radius), _grid(radius), _ids(scratch.PointIds),
-          _cells(scratch.PointCells), _nextInCell(scratch.NextInCell) {}
+          _cells(scratch.PointCells), _nextInCell(scratch.NextInCell), _candidates(scratch.Candidates),
+          _parent(scratch.Parent), _final(scratch.FinalIds) {}
 
-    uint32_t Point(uint64_t key, const Vec3& position) {
-        auto next = static_cast<uint32_t>(Points.size());
-        auto [id, added] = _ids.TryEmplace(key, next);
-        if (!added) return id;
+    /// Makes the point of `key` known, before `Resolve`.
+    void Register(uint64_t key, const Vec3& position) {
+        auto next = static_cast<uint32_t>(_candidates.size());
+        if (!_ids.TryEmplace(key, next).second) return;
+        _candidates.push_back(position);
+        _parent.push_back(next);
         glm::dvec3 p(position);
         for (uint64_t cell : _grid.Around(p))
             for (uint32_t c = _cells.Find(cell); c != c_none; c = _nextInCell[c])
-                if (glm::distance(glm::dvec3(Points[c]), p) <= _radius) return id = c;
-        Points.push_back(position);
+                if (glm::distance(glm::dvec3(_candidates[c]), p) <= _radius) Join(c, next);
         auto [head, fresh] = _cells.TryEmplace(_grid.Home(p), next);
         _nextInCell.push_back(fresh ? c_none : head);
         head = next;
-        return next;
+    }
+
+    /// Gives each crowd one point, at the first registered of it.
+    void Resolve() {
+        _final.assign(_candidates.size(), c_none);
+        for (uint32_t c = 0; c < _candidates.size(); ++c) {
+            uint32_t root = Root(c);
+            if (root != c) Merged = true;
+            if (_final[root] == c_none) {
+                _final[root] = static_cast<uint32_t>(Points.size());
+                Points.push_back(_candidates[root]);
+            }
+            _final[c] = _final[root];
+        }
+    }
+
+    /// The point of `key`; one never registered gets a point of its own.
+    uint32_t Point(uint64_t key, const Vec3& position) {
+        uint32_t c = _ids.Find(key);
+        if (c != c_none && c < _final.size()) return _final[c];
+        Points.push_back(position);
+        return static_cast<uint32_t>(Points.size() - 1);
     }
 
     std::vector<Vec3>& Points;
     std::vector<std::pair<uint32_t, uint32_t>>& Edges;
+    bool Merged = false;  ///< two points of different making became one
 
 private:
+    uint32_t Root(uint32_t c) {
+        while (_parent[c] != c) c = _parent[c] = _parent[_parent[c]];
+        return c;
+    }
+    // The earlier point leads, so that a crowd is placed where its first point is.
+    void Join(uint32_t a, uint32_t b) {
+        a = Root(a);
+        b = Root(b);
+        if (a != b) _parent[std::max(a, b)] = std::min(a, b);
+    }
+
     double _radius;
     CellGrid _grid;
-    FlatMap& _ids;
-    FlatMap& _cells;                     ///< cell -> the last point put in it
-    std::vector<uint32_t>& _nextInCell;  ///< point -> the one put in its cell before it
+    FlatMap& _ids;                       ///< key -> its registered point
+    FlatMap& _cells;                     ///< cell -> the last point registered in it
+    std::vector<uint32_t>& _nextInCell;  ///< point -> the one registered in its cell before it
+    std::vector<Vec3>& _candidates;      ///< the registered points
+    std::vector<uint32_t>& _parent;      ///< registered point -> one of its crowd registered before it
+    std::vector<uint32_t>& _final;       ///< registered point -> its point of the outline
 };
+
+// Where outline points have become one, a piece can come to lie on another of
+// its hull with the opposite winding: a fold of no volume. Their shared edges
+// then have four faces and the hull is no longer closed edge to edge, yet the
+// two bound nothing: both go. Their outline edges cancel each other as well.
+void RemoveFolds(std::vector<Piece>& pieces, Mesh& upper, Mesh& lower) {
+    std::sort(pieces.begin(), pieces.end());
+    bool removed = false;
+    for (size_t i = 0; i < pieces.size();) {
+        size_t j = i;
+        while (j < pieces.size() && pieces[j].Upper == pieces[i].Upper && pieces[j].Points == pieces[i].Points) ++j;
+        // Sorted by winding within the run: the plain ones first, then the reversed.
+        size_t plain = i;
+        while (plain < j && !pieces[plain].Reversed) ++plain;
+        for (size_t a = i, b = plain; a < plain && b < j; ++a, ++b)
+            for (const Piece* piece : {&pieces[a], &pieces[b]}) {
+                auto& list = (piece->Upper ? upper : lower).SubMeshes[piece->SubMesh];
+                std::fill_n(list.begin() + piece->Offset, 3, c_none);
+                removed = true;
+            }
+        i = j;
+    }
+    if (!removed) return;
+    for (Mesh* hull : {&upper, &lower})
+        for (auto& list : hull->SubMeshes) {
+            size_t kept = 0;
+            for (size_t t = 0; t + 2 < list.size(); t += 3)
+                if (list[t] != c_none) {
+                    std::copy_n(list.begin() + t, 3, list.begin() + kept);
+                    kept += 3;
+                }
+            list.resize(kept);
+        }
+}
 
 // The upper hull's open edges, after the edges it has twice over (a face lying in
 // the plane next to another) cancel out. They bound the cut counter-clockwise
@@ -605,15 +707,39 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
     // The point where the plane crosses edge a-b, worked out from the edge's
     // representatives in a fixed order so that every triangle on the edge gets
     // the very same position.
-    auto crossing = [&](uint32_t a, uint32_t b) {
+    struct Crossing {
+        uint64_t Key;
+        Vec3 Position;
+        float Share;  ///< of the way from a to b
+    };
+    auto crossingOf = [&](uint32_t a, uint32_t b) {
         uint32_t ra = welder.Rep(a), rb = welder.Rep(b);
         uint32_t lo = std::min(ra, rb), hi = std::max(ra, rb);
         double t = static_cast<double>(distance[lo]) / (static_cast<double>(distance[lo]) - distance[hi]);
         glm::dvec3 p = glm::dvec3(positions[lo]) + (glm::dvec3(positions[hi]) - glm::dvec3(positions[lo])) * t;
-        float share = static_cast<float>(lo == ra ? t : 1 - t);
-        uint32_t cap = outline.Point(PairKey(lo, hi), Vec3(p));
-        return Corner{a, b, share, outline.Points[cap], cap};
+        return Crossing{PairKey(lo, hi), Vec3(p), static_cast<float>(lo == ra ? t : 1 - t)};
     };
+    auto crossing = [&](uint32_t a, uint32_t b) {
+        Crossing x = crossingOf(a, b);
+        uint32_t cap = outline.Point(x.Key, x.Position);
+        return Corner{a, b, x.Share, outline.Points[cap], cap};
+    };
+    // Every point the pieces below will ask for: the corners on the plane and the
+    // crossings of the edges whose ends lie on opposite sides.
+    for (auto& tri : near) {
+        const uint32_t* v = &mesh.SubMeshes[tri.SubMesh][tri.First];
+        uint32_t r[3] = {welder.Rep(v[0]), welder.Rep(v[1]), welder.Rep(v[2])};
+        if (r[0] == r[1] || r[1] == r[2] || r[2] == r[0]) continue;
+        for (int k = 0; k < 3; ++k) {
+            uint32_t here = v[k], there = v[(k + 1) % 3];
+            if (side[here] == 0) outline.Register(PairKey(r[k], r[k]), positions[r[k]]);
+            if (side[here] * side[there] < 0) {
+                Crossing x = crossingOf(here, there);
+                outline.Register(x.Key, x.Position);
+            }
+        }
+    }
+    outline.Resolve();
     auto addUpper = [&](size_t s, const Corner& a, const Corner& b, const Corner& c) {
         upper.Add(s, a, b, c);
         const Corner* corners[3] = {&a, &b, &c};
@@ -622,9 +748,19 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
             if (from != c_none && to != c_none && from != to) outline.Edges.emplace_back(from, to);
         }
     };
+    auto pointOf = [&](const Corner& c) {
+        return c.Cap != c_none ? (uint64_t{1} << 32) + c.Cap : static_cast<uint64_t>(welder.Rep(c.A));
+    };
+    auto& pieces = scratch.Pieces;
     auto add = [&](bool toUpper, size_t s, const Corner& a, const Corner& b, const Corner& c) {
         auto same = [](const Corner& x, const Corner& y) { return x.Cap != c_none && x.Cap == y.Cap; };
         if (same(a, b) || same(b, c) || same(c, a)) return;
+        std::array<uint64_t, 3> p{pointOf(a), pointOf(b), pointOf(c)};
+        std::rotate(p.begin(), std::min_element(p.begin(), p.end()), p.end());
+        bool reversed = p[2] < p[1];
+        if (reversed) std::swap(p[1], p[2]);
+        auto& list = (toUpper ? upper : lower).Out->SubMeshes[s];
+        pieces.push_back({p, reversed, toUpper, static_cast<uint32_t>(s), static_cast<uint32_t>(list.size())});
         if (toUpper) addUpper(s, a, b, c);
         else lower.Add(s, a, b, c);
     };
@@ -676,6 +812,7 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
             add(!loneUpper, s, cq, ca, cb);
         }
     }
+    if (outline.Merged) RemoveFolds(pieces, *upper.Out, *lower.Out);
     if (upper.Out->TriangleCount() == 0 || lower.Out->TriangleCount() == 0) return std::nullopt;
 
     // The cap: the outline laid into the plane (u, v, normal right-handed, so the

@@ -158,6 +158,24 @@ Plane RandomPlane(std::mt19937& rng, const Mesh& mesh) {
     return {point, glm::normalize(normal)};
 }
 
+// Whether the plane meets the surface of `mesh`: a corner within `slack` of it,
+// or a face with corners further than that on both sides.
+bool MeetsTheSurface(const Mesh& mesh, const Plane& plane, double slack) {
+    auto distance = [&](uint32_t v) { return glm::dot(glm::dvec3(mesh.Positions[v] - plane.Point), glm::dvec3(plane.Normal)); };
+    for (auto& list : mesh.SubMeshes)
+        for (size_t i = 0; i + 2 < list.size(); i += 3) {
+            bool above = false, below = false;
+            for (int k = 0; k < 3; ++k) {
+                double d = distance(list[i + k]);
+                if (std::abs(d) <= slack) return true;
+                above |= d > 0;
+                below |= d < 0;
+            }
+            if (above && below) return true;
+        }
+    return false;
+}
+
 // What every slice must give: two closed, outward hulls on their own sides of
 // the plane, the caps (in sub-mesh `cap`) equal on both, facing out of their
 // hull and lying in the plane, the volume shared out and the old surface kept.
@@ -212,9 +230,13 @@ Plane RandomPlane(std::mt19937& rng, const Mesh& mesh) {
     double sum = MeshOps::Volume(*hull.Upper) + MeshOps::Volume(*hull.Lower);
     if (std::abs(sum - volume) > 1e-5 * std::abs(volume))
         return ::testing::AssertionFailure() << "volumes add to " << sum << " of " << volume;
+    // A plane that passes between loose pieces of the solid (the ball in its shell,
+    // once cuts have freed it) meets no face and leaves nothing to cap.
     double upperCap = SubMeshArea(*hull.Upper, cap), lowerCap = SubMeshArea(*hull.Lower, cap);
-    if (std::abs(upperCap - lowerCap) > 1e-9 * scale * scale || !(upperCap > 0))
-        return ::testing::AssertionFailure() << "cap areas " << upperCap << " and " << lowerCap;
+    bool capped = MeetsTheSurface(source, plane, 1e-5 * scale);
+    if (std::abs(upperCap - lowerCap) > 1e-9 * scale * scale || (capped ? !(upperCap > 0) : upperCap != 0))
+        return ::testing::AssertionFailure() << "cap areas " << upperCap << " and " << lowerCap
+                                             << (capped ? "" : " where the plane meets no face");
     double surface = MeshOps::SurfaceArea(source) - SubMeshArea(source, cap);
     double kept = MeshOps::SurfaceArea(*hull.Upper) + MeshOps::SurfaceArea(*hull.Lower) - upperCap - lowerCap;
     if (std::abs(kept - surface) > 1e-5 * surface)
@@ -291,6 +313,14 @@ TEST(MeshSlicerProperties, FiftySuccessiveCutsKeepTheLargerPartSound) {
         SCOPED_TRACE("gem Pear, seed " + std::to_string(seed));
         std::mt19937 own(seed);
         CutFiftyTimes(Shapes::Gem(GemCut::Pear), own);
+    }
+    // Runs on the hollow ball that once left a hull open: late cuts cross a crowd
+    // of crossings a hair apart, two of them just too far apart to be one point
+    // and others near both, and in seed 28 a cut passes between the loose pieces.
+    for (unsigned seed : {5u, 28u}) {
+        SCOPED_TRACE("ball in shell, seed " + std::to_string(seed));
+        std::mt19937 own(seed);
+        CutFiftyTimes(SnapSeams(BallInShell()), own);
     }
 }
 
@@ -480,3 +510,4 @@ TEST(MeshSlicer, ObjectSliceCutsInLocalSpaceAndDrawsTheCapWithTheGivenMaterial) 
     bare.AddComponent<MeshFilter>().SetSharedMesh(Shapes::Box({1, 1, 1}));
     EXPECT_FALSE(MeshSlicer::SliceObject(bare, {0, 0, 0}, {0, 1, 0}, nullptr).has_value());
 }
+
