@@ -1,10 +1,13 @@
 #include "app/Autoplay.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 #include "Control/SplineController.h"
+#include "Flow/DiamondBonus.h"
 #include "Flow/Game.h"
 #include "Flow/RunnerLevel.h"
 #include "Models/BasicCollectible.h"
@@ -83,8 +86,57 @@ struct Place {
     float Side = 0;
 };
 
+/// The track percent nearest to a world point. Gates and pickups stand still, so the
+/// bot asks about the same points frame after frame: the answers are kept per track
+/// until the track changes, which spares a search of the whole track for each of them.
+double ProjectOnTrack(const Engine::Spline& track, const Engine::Vec3& world) {
+    struct Key {
+        float X, Y, Z;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const {
+            const auto bits = [](float f) { return static_cast<size_t>(std::bit_cast<uint32_t>(f)); };
+            return bits(k.X) * 73856093u ^ bits(k.Y) * 19349663u ^ bits(k.Z) * 83492791u;
+        }
+    };
+    // By the track's identity, not its address: a retried level's track may reuse the memory.
+    static Engine::ObjectId cachedTrack{};
+    static uint64_t cachedRevision = 0;
+    static std::unordered_map<Key, double, KeyHash> cache;
+    if (cachedTrack != track.Id() || cachedRevision != track.Revision() || cache.size() > 4096) {
+        cache.clear();
+        cachedTrack = track.Id();
+        cachedRevision = track.Revision();
+    }
+    const Key key{world.x, world.y, world.z};
+    if (auto found = cache.find(key); found != cache.end()) return found->second;
+    const double percent = track.Project(world);
+    cache.emplace(key, percent);
+    return percent;
+}
+
+/// The components of type T under a level, found once per level: its gates and
+/// pickups are laid out when it is made, and those that go (a collected pickup, an
+/// accessory gate after use) read null through their handles.
+template <class T>
+std::vector<T*> InLevel(const Engine::GameObject& level, bool includeInactive = false) {
+    static Engine::ObjectId cachedLevel{};
+    static std::vector<Engine::Handle<T>> found;
+    if (cachedLevel != level.Id()) {
+        cachedLevel = level.Id();
+        found.clear();
+        for (T* c : level.GetComponentsInChildren<T>(true)) found.emplace_back(c);
+    }
+    std::vector<T*> live;
+    live.reserve(found.size());
+    for (auto& handle : found)
+        if (T* c = handle.TryGet(); c && (includeInactive || c->Owner().ActiveInHierarchy())) live.push_back(c);
+    return live;
+}
+
 Place PlaceOf(const Runner& runner, const Engine::Vec3& world) {
-    const double percent = runner.Track->Project(world);
+    const double percent = ProjectOnTrack(*runner.Track, world);
     const Engine::SplineSample sample = runner.Track->Evaluate(percent);
     return {runner.Track->PercentToDistance(percent) - runner.Distance,
             glm::dot(world - sample.Position, sample.Right)};
@@ -190,7 +242,7 @@ float GoodAim(const Runner& runner, float current) {
     // Inside a cut gate (entered, its lines on the gem until the cut is done) the one
     // thing that matters is the cut's alignment.
     if (auto* planes = GemPlanes(runner); planes && planes->IsActive())
-        for (auto* gate : level.GetComponentsInChildren<UpgradeBase>())
+        for (auto* gate : InLevel<UpgradeBase>(level))
             if (IsCutGate(*gate) && !gate->IsArmed() && IntField(*gate, "CutIndex") == planes->ActiveIndex())
                 if (auto side = AlignedSide(*gate, runner)) return std::clamp(*side, -c_sideLimit, c_sideLimit);
 
@@ -214,15 +266,15 @@ float GoodAim(const Runner& runner, float current) {
     std::vector<Place> values;  ///< pickups that add to the gem's value
     auto inView = [](const Place& p) { return p.Ahead > -0.5 && p.Ahead < c_lookAhead; };
 
-    for (auto* hazard : level.GetComponentsInChildren<Models::HardFailCollectible>()) {
+    for (auto* hazard : InLevel<Models::HardFailCollectible>(level)) {
         const Place p = PlaceOf(runner, hazard->GetTransform().Position());
         if (inView(p)) hazards.push_back({p, HalfWidth(hazard->Owner(), 0.5f) + gemHalf + c_hazardMargin});
     }
-    for (auto* carat : level.GetComponentsInChildren<Models::CaratCollectible>()) {
+    for (auto* carat : InLevel<Models::CaratCollectible>(level)) {
         const Place p = PlaceOf(runner, carat->GetTransform().Position());
         if (inView(p)) carats.push_back(p);
     }
-    for (auto* pickup : level.GetComponentsInChildren<Models::BasicCollectible>()) {
+    for (auto* pickup : InLevel<Models::BasicCollectible>(level)) {
         const Place p = PlaceOf(runner, pickup->GetTransform().Position());
         if (!inView(p) || pickup->Value == 0) continue;
         if (pickup->Value > 0)
@@ -233,11 +285,9 @@ float GoodAim(const Runner& runner, float current) {
     // The colour the customer ordered, as the order picture shows it; paint booths of
     // other colours are to be steered round.
     std::string ordered;
-    for (auto* c : level.GetComponentsInChildren<Engine::Component>())
-        if (const Engine::Json color = FieldJson(*c, "OrderColor");
-            ShortTypeName(*c) == "DiamondBonus" && color.is_string())
-            ordered = color.get<std::string>();
-    for (auto* gate : level.GetComponentsInChildren<UpgradeBase>()) {
+    for (auto* bonus : InLevel<Flow::DiamondBonus>(level))
+        if (const Engine::Json color = FieldJson(*bonus, "OrderColor"); color.is_string()) ordered = color.get<std::string>();
+    for (auto* gate : InLevel<UpgradeBase>(level)) {
         if (!gate->IsArmed()) continue;
         Place p = PlaceOf(runner, gate->GetTransform().Position());
         if (!inView(p)) continue;
@@ -286,7 +336,7 @@ float GoodAim(const Runner& runner, float current) {
 float FailAim(const Runner& runner) {
     double nearest = std::numeric_limits<double>::infinity();
     float aim = 0;
-    for (auto* hazard : runner.Level->Owner().GetComponentsInChildren<Models::HardFailCollectible>()) {
+    for (auto* hazard : InLevel<Models::HardFailCollectible>(runner.Level->Owner())) {
         const Place p = PlaceOf(runner, hazard->GetTransform().Position());
         if (p.Ahead > -0.5 && p.Ahead < nearest) {
             nearest = p.Ahead;
@@ -379,7 +429,8 @@ void Autoplay::BeforeFrame() {
             auto* view = _world.GetScene().FindObjectOfType<Views::GameView>(true);
             if (auto* retry = view ? ButtonField(*view, "_retry") : nullptr) TapButton(*retry);
         } else if (auto* game = _world.GetScene().FindObjectOfType<Flow::Game>(true); game && game->Current()) {
-            auto* claim = game->Current()->Owner().GetComponentInChildren<Views::ClaimMultiplierView>(true);
+            auto claims = InLevel<Views::ClaimMultiplierView>(game->Current()->Owner(), true);
+            auto* claim = claims.empty() ? nullptr : claims.front();
             if (claim && claim->Active()) {
                 if (_claimOpenedAt < 0) _claimOpenedAt = now;
                 // A good player waits for the arrow over 5X, though not for ever.

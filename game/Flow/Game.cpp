@@ -12,10 +12,12 @@
 #include "Services/IAnalyticsService.h"
 #include "Services/RemoteConfigProxy.h"
 #include "Utility/GameMonitor.h"
+#include "Utility/Layers.h"
 #include "Utility/MessageBus.h"
 #include "Views/GameView.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
 #include "engine/log/Log.h"
 #include "engine/storage/Settings.h"
 
@@ -79,6 +81,9 @@ std::vector<Engine::Handle<LevelBase>> Game::ReOrderLevels(const std::vector<Eng
 
 void Game::Awake() {
     Control::ApplySteerFeel(Engine::Input::System());
+    // Pieces cut off the gem fall away from it: they neither knock into the gem nor
+    // into each other, which would also cost a mesh test against the gem per piece.
+    Engine::Physics::Settings().SetLayersCollide(Utility::c_gemLayer, Utility::c_gemLayer, false);
     LevelNo.SetValue(0);
     Money.SetValue(0);
     Services::AdServiceProxy::InitAdService(LevelNo);
