@@ -395,13 +395,15 @@ public:
           _cells(scratch.PointCells), _nextInCell(scratch.NextInCell), _candidates(scratch.Candidates),
           _parent(scratch.Parent), _final(scratch.FinalIds) {}
 
-    /// Makes the point of `key` known, before `Resolve`.
-    void Register(uint64_t key, const Vec3& position) {
+    /// Makes the point of `key` known, before `Resolve`; `position()` gives its
+    /// place, asked for only the first time the key comes.
+    template <class Position>
+    void Register(uint64_t key, Position&& position) {
         auto next = static_cast<uint32_t>(_candidates.size());
         if (!_ids.TryEmplace(key, next).second) return;
-        _candidates.push_back(position);
+        _candidates.push_back(position());
         _parent.push_back(next);
-        glm::dvec3 p(position);
+        glm::dvec3 p(_candidates.back());
         for (uint64_t cell : _grid.Around(p))
             for (uint32_t c = _cells.Find(cell); c != c_none; c = _nextInCell[c])
                 if (glm::distance(glm::dvec3(_candidates[c]), p) <= _radius) Join(c, next);
@@ -732,10 +734,10 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
         if (r[0] == r[1] || r[1] == r[2] || r[2] == r[0]) continue;
         for (int k = 0; k < 3; ++k) {
             uint32_t here = v[k], there = v[(k + 1) % 3];
-            if (side[here] == 0) outline.Register(PairKey(r[k], r[k]), positions[r[k]]);
+            if (side[here] == 0) outline.Register(PairKey(r[k], r[k]), [&] { return positions[r[k]]; });
             if (side[here] * side[there] < 0) {
-                Crossing x = crossingOf(here, there);
-                outline.Register(x.Key, x.Position);
+                uint32_t lo = std::min(r[k], r[(k + 1) % 3]), hi = std::max(r[k], r[(k + 1) % 3]);
+                outline.Register(PairKey(lo, hi), [&] { return crossingOf(here, there).Position; });
             }
         }
     }
@@ -751,16 +753,20 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
     auto pointOf = [&](const Corner& c) {
         return c.Cap != c_none ? (uint64_t{1} << 32) + c.Cap : static_cast<uint64_t>(welder.Rep(c.A));
     };
+    // Pieces are kept for the fold check only when the outline merged points,
+    // which is the only way a fold comes about.
     auto& pieces = scratch.Pieces;
     auto add = [&](bool toUpper, size_t s, const Corner& a, const Corner& b, const Corner& c) {
         auto same = [](const Corner& x, const Corner& y) { return x.Cap != c_none && x.Cap == y.Cap; };
         if (same(a, b) || same(b, c) || same(c, a)) return;
-        std::array<uint64_t, 3> p{pointOf(a), pointOf(b), pointOf(c)};
-        std::rotate(p.begin(), std::min_element(p.begin(), p.end()), p.end());
-        bool reversed = p[2] < p[1];
-        if (reversed) std::swap(p[1], p[2]);
-        auto& list = (toUpper ? upper : lower).Out->SubMeshes[s];
-        pieces.push_back({p, reversed, toUpper, static_cast<uint32_t>(s), static_cast<uint32_t>(list.size())});
+        if (outline.Merged) {
+            std::array<uint64_t, 3> p{pointOf(a), pointOf(b), pointOf(c)};
+            std::rotate(p.begin(), std::min_element(p.begin(), p.end()), p.end());
+            bool reversed = p[2] < p[1];
+            if (reversed) std::swap(p[1], p[2]);
+            auto& list = (toUpper ? upper : lower).Out->SubMeshes[s];
+            pieces.push_back({p, reversed, toUpper, static_cast<uint32_t>(s), static_cast<uint32_t>(list.size())});
+        }
         if (toUpper) addUpper(s, a, b, c);
         else lower.Add(s, a, b, c);
     };
