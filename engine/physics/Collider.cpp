@@ -6,15 +6,6 @@
 #include "engine/physics/RigidBody.h"
 
 namespace Engine {
-namespace {
-// The world whose scene holds this collider, or null (a template, or another world's scene).
-World* WorldOf(const Component& c) {
-    if (!World::HasCurrent()) return nullptr;
-    World& world = World::Current();
-    return c.GetScene() == &world.GetScene() ? &world : nullptr;
-}
-}  // namespace
-
 RigidBody* Collider::AttachedRigidBody() const { return Owner().GetComponentInParent<RigidBody>(); }
 
 Aabb Collider::BoundsAt(const Mat4& toWorld) const {

@@ -6,6 +6,12 @@
 #include "engine/physics/Gjk.h"
 
 namespace Engine {
+
+World* WorldOf(const Component& c) {
+    if (!World::HasCurrent()) return nullptr;
+    World& world = World::Current();
+    return c.GetScene() == &world.GetScene() ? &world : nullptr;
+}
 namespace {
 constexpr float c_fatMargin = 0.1f;  // units a static collider may drift before the tree is refitted
 constexpr int c_maxSweepSamples = 64;

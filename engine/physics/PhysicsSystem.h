@@ -18,6 +18,10 @@
 
 namespace Engine {
 
+/// The current world when its scene holds `c`, else null (a template, or another world's scene):
+/// only those colliders and bodies take part in that world's physics.
+World* WorldOf(const Component& c);
+
 class PhysicsSystem : public ISystem {
 public:
     explicit PhysicsSystem(World& world);

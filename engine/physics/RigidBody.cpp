@@ -4,14 +4,6 @@
 #include "engine/physics/PhysicsSystem.h"
 
 namespace Engine {
-namespace {
-World* WorldOf(const Component& c) {
-    if (!World::HasCurrent()) return nullptr;
-    World& world = World::Current();
-    return c.GetScene() == &world.GetScene() ? &world : nullptr;
-}
-}  // namespace
-
 void RigidBody::AddForce(const Vec3& force, ForceMode mode) {
     if (IsKinematic) return;
     switch (mode) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,6 +29,27 @@ inline std::vector<Engine::Json> RunTranscript(App::HeadlessOptions options, con
     std::istringstream in(out.str());
     for (std::string line; std::getline(in, line);) lines.push_back(Engine::Json::parse(line));
     return lines;
+}
+
+/// The gameplay of a transcript in order: bus records as "Type field=value ...", level
+/// states as "level created" and so on, and screens as "fail shown" (only those in
+/// `screens`, or every one when it is empty).
+inline std::vector<std::string> Story(const std::vector<Engine::Json>& lines, const std::vector<std::string>& screens = {}) {
+    std::vector<std::string> story;
+    for (const Engine::Json& l : lines) {
+        if (l["kind"] == "bus") {
+            std::string text = l["type"].get<std::string>();
+            for (auto& [key, value] : l["fields"].items()) text += " " + key + "=" + value.dump();
+            story.push_back(text);
+        } else if (l["kind"] == "level") {
+            story.push_back("level " + l["state"].get<std::string>());
+        } else if (l["kind"] == "screen") {
+            const std::string name = l["name"];
+            if (screens.empty() || std::find(screens.begin(), screens.end(), name) != screens.end())
+                story.push_back(name + (l["shown"] == true ? " shown" : " hidden"));
+        }
+    }
+    return story;
 }
 
 }  // namespace Vorel::Testing

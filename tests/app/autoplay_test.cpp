@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "HeadlessRun.h"
 #include "Control/SplineController.h"
 #include "Flow/Game.h"
 #include "Flow/LevelEvents.h"
@@ -95,22 +96,6 @@ protected:
         return r;
     }
 
-    /// Bus records as "Type field=value ...", level states and screens, in order.
-    static std::vector<std::string> Story(const std::vector<Json>& lines) {
-        std::vector<std::string> story;
-        for (const Json& l : lines) {
-            if (l["kind"] == "bus") {
-                std::string text = l["type"].get<std::string>();
-                for (auto& [key, value] : l["fields"].items()) text += " " + key + "=" + value.dump();
-                story.push_back(text);
-            } else if (l["kind"] == "level") {
-                story.push_back("level " + l["state"].get<std::string>());
-            } else if (l["kind"] == "screen") {
-                story.push_back(l["name"].get<std::string>() + (l["shown"] == true ? " shown" : " hidden"));
-            }
-        }
-        return story;
-    }
     static bool Has(const std::vector<std::string>& story, const std::string& line) {
         return std::find(story.begin(), story.end(), line) != story.end();
     }
@@ -154,7 +139,7 @@ TEST_F(AutoplayTest, GoodBotTakesTheCorrectHalfOfTheAccessoryGateAndMissesTheHaz
         });
         const auto r = Run(level, "good", 22, true);
         EXPECT_EQ(r.Code, 0) << r.Err;
-        const auto story = Story(r.Lines);
+        const auto story = Vorel::Testing::Story(r.Lines);
         EXPECT_TRUE(Has(story, "level started")) << c.order << ": the bot taps to start after the splash";
         EXPECT_TRUE(Has(story, c.lock)) << c.order;
         EXPECT_TRUE(Has(story, c.accessory)) << c.order;
@@ -179,7 +164,7 @@ TEST_F(AutoplayTest, FailBotHitsTheHazardAndRetriesFromTheFailScreen) {
     EXPECT_LT(created[1] - failScreens[0], 0.2) << "the bot taps retry as soon as it shows";
     ASSERT_GE(started.size(), 2u);
     EXPECT_GT(started[1], created[1]);
-    const auto story = Story(r.Lines);
+    const auto story = Vorel::Testing::Story(r.Lines);
     const std::vector<std::string> retry = {"fail shown", "level destroyed", "level created", "fail hidden",
                                             "control shown"};
     EXPECT_NE(std::search(story.begin(), story.end(), retry.begin(), retry.end()), story.end());

@@ -38,22 +38,6 @@ protected:
         return Vorel::Testing::RunTranscript(std::move(options), dataDir, seconds);
     }
 
-    /// The gameplay lines: bus records as "Type field=value ...", level states and the fail screen.
-    static std::vector<std::string> Story(const std::vector<Json>& lines) {
-        std::vector<std::string> story;
-        for (const Json& l : lines) {
-            if (l["kind"] == "bus") {
-                std::string text = l["type"].get<std::string>();
-                for (auto& [key, value] : l["fields"].items()) text += " " + key + "=" + value.dump();
-                story.push_back(text);
-            } else if (l["kind"] == "level") {
-                story.push_back("level " + l["state"].get<std::string>());
-            } else if (l["kind"] == "screen" && l["name"] == "fail") {
-                story.push_back(std::string("fail screen ") + (l["shown"] == true ? "shown" : "hidden"));
-            }
-        }
-        return story;
-    }
     static double TimeOf(const std::vector<Json>& lines, const std::string& kind, const std::string& what) {
         for (const Json& l : lines)
             if (l["kind"] == kind && (l.value("type", "") == what || l.value("state", "") == what ||
@@ -95,9 +79,9 @@ TEST_F(GateRunTest, EachGatesRecordsComeInTheOrderTheGemMeetsThem) {
         // the hazard in the right lane
         "LevelFailEvent",
         "level failed",
-        "fail screen shown",
+        "fail shown",
     };
-    EXPECT_EQ(Story(lines), expected);
+    EXPECT_EQ(Vorel::Testing::Story(lines, {"fail"}), expected);
 
     // The paint gate holds the runner for about a second; the fail screen comes 3 s after the hazard.
     double paint = -1, released = -1;
@@ -115,7 +99,7 @@ TEST_F(GateRunTest, KeptInTheLeftLaneTheGemTakesTheRingAndMissesTheHazard) {
                                {"at": 4.5, "press": [540, 1400]},
                                {"at": 11.5, "drag": [-400, 0], "seconds": 0.5}])",
                            22);
-    const auto story = Story(lines);
+    const auto story = Vorel::Testing::Story(lines, {"fail"});
     EXPECT_NE(std::find(story.begin(), story.end(), "LockPositionEvent Lock=true XPos=-1.5"), story.end());
     EXPECT_NE(std::find(story.begin(), story.end(), "SetAccessoryEvent Accessory=\"RING\""), story.end());
     EXPECT_EQ(std::find(story.begin(), story.end(), "LevelFailEvent"), story.end());
