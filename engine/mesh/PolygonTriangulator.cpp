@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <queue>
 
@@ -201,7 +202,10 @@ void ClipEars(const std::vector<Point>& points, const std::vector<uint32_t>& rin
         uint32_t Version;
         bool operator<(const Entry& o) const { return Shape < o.Shape || (Shape == o.Shape && Node > o.Node); }
     };
-    std::priority_queue<Entry> ears;
+    // Each clip offers its two neighbours again: room for that many at once.
+    std::vector<Entry> room;
+    room.reserve(3 * n);
+    std::priority_queue<Entry> ears(std::less<Entry>(), std::move(room));
     std::vector<uint32_t> version(n, 0);
     auto offer = [&](size_t node) {
         ++version[node];
@@ -275,6 +279,9 @@ std::vector<uint32_t> Triangulate(const std::vector<Point>& points, const std::v
     }
 
     std::vector<uint32_t> triangles;
+    size_t corners = 0;
+    for (auto& loop : loops) corners += loop.size();
+    triangles.reserve(3 * corners);  // n - 2 triangles a ring, two more for each bridged hole
     // A clockwise loop outside every boundary is no hole but a sliver that rounding
     // has folded over (corners a hair off the plane). It is filled the way it runs,
     // so that its edges still get their other triangle.
