@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -50,6 +54,18 @@ inline std::vector<std::string> Story(const std::vector<Engine::Json>& lines, co
         }
     }
     return story;
+}
+
+/// Runs the built `vorel` with `args`; returns its exit code and fills `output` with
+/// its standard output, and its standard error too when `withErrors`.
+inline int RunBinary(const std::string& args, std::string& output, bool withErrors = true) {
+    const std::string command = std::string(VOREL_BINARY) + " " + args + (withErrors ? " 2>&1" : " 2>/dev/null");
+    FILE* pipe = ::popen(command.c_str(), "r");
+    std::array<char, 512> buffer;
+    output.clear();
+    while (pipe && std::fgets(buffer.data(), buffer.size(), pipe)) output += buffer.data();
+    const int status = pipe ? ::pclose(pipe) : -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace Vorel::Testing

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "HeadlessRun.h"
 #include "app/Runner.h"
 #include "engine/log/Log.h"
 
@@ -22,13 +23,7 @@ protected:
 
     /// Runs the built binary with arguments; returns its exit code and fills `output`.
     int Vorel(const std::string& args, std::string& output) {
-        std::string command = std::string(VOREL_BINARY) + " " + args + " 2>&1";
-        FILE* pipe = ::popen(command.c_str(), "r");
-        std::array<char, 512> buffer;
-        output.clear();
-        while (pipe && std::fgets(buffer.data(), buffer.size(), pipe)) output += buffer.data();
-        int status = pipe ? ::pclose(pipe) : -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return Vorel::Testing::RunBinary(args, output, true);
     }
 
     fs::path dataDir = fs::temp_directory_path() /

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "HeadlessRun.h"
 #include "app/Runner.h"
 #include "engine/core/Serialization.h"
 #include "engine/log/Log.h"
@@ -45,13 +46,7 @@ protected:
 
     /// Runs the built binary; returns its exit code and what it wrote to standard output.
     static int Vorel(const std::string& args, std::string& output) {
-        std::string command = std::string(VOREL_BINARY) + " " + args + " 2>/dev/null";
-        FILE* pipe = ::popen(command.c_str(), "r");
-        std::array<char, 512> buffer;
-        output.clear();
-        while (pipe && std::fgets(buffer.data(), buffer.size(), pipe)) output += buffer.data();
-        int status = pipe ? ::pclose(pipe) : -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return Vorel::Testing::RunBinary(args, output, false);
     }
 
     fs::path Write(const std::string& name, const std::string& text) {

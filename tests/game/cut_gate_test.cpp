@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Documents.h"
 #include "ColorConstants.h"
 #include "Control/ControlEvents.h"
 #include "CutCompleteZone.h"
@@ -126,10 +127,7 @@ public:
                {"children",
                 {{{"name", "Head"}, {"id", "head"}, {"rotation", {0, 0, -90}}, {"children", {{{"name", "Laser"}}}}},
                  {{"name", "Ray"}, {"id", "ray"}, {"rotation", {90, 0, 0}}}}}}}}};
-        Engine::ReadContext ctx("cut_gates.json");
-        auto tree = Engine::ReadObjectNode(doc, ctx, "");
-        ctx.ResolveDeferred();
-        return *scene.Adopt(std::move(tree)).GetComponent<CutUpgrade>();
+        return *Vorel::Testing::AdoptDocument(scene, doc, "cut_gates.json").GetComponent<CutUpgrade>();
     }
 
     void Frames(int n) { world.Run(n, c_dt); }

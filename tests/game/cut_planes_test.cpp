@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Documents.h"
 #include "ColorConstants.h"
 #include "Models/CutPlanes.h"
 #include "Models/DiamondPlayer.h"
@@ -407,10 +408,7 @@ protected:
         return ids;
     }
     Engine::GameObject& Load(const Json& doc) {
-        Engine::ReadContext ctx("cut.json");
-        auto tree = Engine::ReadObjectNode(doc, ctx, "");
-        ctx.ResolveDeferred();
-        return world.GetScene().Adopt(std::move(tree));
+        return Vorel::Testing::AdoptDocument(world.GetScene(), doc, "cut.json");
     }
 
     Engine::World world;

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "Documents.h"
 #include "COLOR.h"
 #include "ColorConstants.h"
 #include "Flow/BonusTile.h"
@@ -142,10 +143,7 @@ protected:
                   {"children", {{{"name", "Spot"}, {"position", {0, 1, 0}}}}}},
                  necklace}}},
               {{"name", "Row"}, {"children", tiles}}}}};
-        Engine::ReadContext ctx("level.json");
-        auto tree = Engine::ReadObjectNode(doc, ctx, "");
-        ctx.ResolveDeferred();
-        stage = &scene.Adopt(std::move(tree), level);
+        stage = &Vorel::Testing::AdoptDocument(scene, doc, "level.json", level);
         bonus = stage->GetComponent<Flow::DiamondBonus>();
         for (int i = 0; i < layout.Tiles; ++i) Tile(i).Init(i + 1, c_base);  // as the row's generator would
         world.Step(c_dt);  // the level's first frame

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Documents.h"
 #include "Flow/LevelEvents.h"
 #include "GameTypes.h"
 #include "Money.h"
@@ -152,18 +153,11 @@ protected:
 
     void Frames(int n) { world.Run(n, c_dt); }
     Engine::GameObject& Load(const Json& doc) {
-        Engine::ReadContext ctx("evaluation.json");
-        auto tree = Engine::ReadObjectNode(doc, ctx, "");
-        ctx.ResolveDeferred();
-        return scene.Adopt(std::move(tree));
+        return Vorel::Testing::AdoptDocument(scene, doc, "evaluation.json");
     }
     template <class T>
     T& Find(Engine::GameObject& root, const char* path) {
-        Engine::GameObject* object = root.FindChild(path);
-        EXPECT_NE(object, nullptr) << path;
-        T* component = object ? object->GetComponent<T>() : nullptr;
-        EXPECT_NE(component, nullptr) << path;
-        return *component;
+        return Vorel::Testing::FindIn<T>(root, path);
     }
     /// Starts the advertising facade on the simulated network and lets it get ready.
     void StartAds(Sdk::AdPolicy policy, double watchSeconds) {

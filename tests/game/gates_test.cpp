@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Documents.h"
 #include "ColorConstants.h"
 #include "Control/ControlEvents.h"
 #include "Models/DiamondPlayer.h"
@@ -95,10 +96,7 @@ protected:
 
     /// Builds a gate tree from a document, as a level template would.
     Engine::GameObject& Load(const Json& doc, Engine::GameObject* parent = nullptr) {
-        Engine::ReadContext ctx("gates.json");
-        auto tree = Engine::ReadObjectNode(doc, ctx, "");
-        ctx.ResolveDeferred();
-        return scene.Adopt(std::move(tree), parent);
+        return Vorel::Testing::AdoptDocument(scene, doc, "gates.json", parent);
     }
     template <class T>
     T& LoadGate(const std::string& type, Json fields, Json children = Json::array(),

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Documents.h"
 #include "ColorConstants.h"
 #include "Flow/FlowTypes.h"
 #include "Flow/RunnerLevel.h"
@@ -98,10 +99,7 @@ protected:
 
     /// Builds an object tree from a document, as a level template would.
     Engine::GameObject& Load(const Json& doc, Engine::GameObject* parent = nullptr) {
-        Engine::ReadContext ctx("gates.json");
-        auto tree = Engine::ReadObjectNode(doc, ctx, "");
-        ctx.ResolveDeferred();
-        return scene.Adopt(std::move(tree), parent);
+        return Vorel::Testing::AdoptDocument(scene, doc, "gates.json", parent);
     }
 
     // The engine hands contacts to the component; so do the tests, between frames.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Documents.h"
 #include "Flow/UnlockEvents.h"
 #include "Models/Accessory.h"
 #include "Models/PlayerBase.h"
@@ -53,18 +54,11 @@ protected:
 
     /// Builds an object tree from a document, as the scene file would.
     Engine::GameObject& Load(const Json& doc) {
-        Engine::ReadContext ctx("views.json");
-        auto tree = Engine::ReadObjectNode(doc, ctx, "");
-        ctx.ResolveDeferred();
-        return scene.Adopt(std::move(tree));
+        return Vorel::Testing::AdoptDocument(scene, doc, "views.json");
     }
     template <class T>
     T& Find(Engine::GameObject& root, const char* path) {
-        Engine::GameObject* object = root.FindChild(path);
-        EXPECT_NE(object, nullptr) << path;
-        T* component = object ? object->GetComponent<T>() : nullptr;
-        EXPECT_NE(component, nullptr) << path;
-        return *component;
+        return Vorel::Testing::FindIn<T>(root, path);
     }
 
     Engine::LogCapture log;
