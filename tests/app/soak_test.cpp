@@ -80,8 +80,10 @@ TEST(Soak, TheRandomBotPlaysLevelAfterLevelAndEveryOneEnds) {
         }
     };
     std::ostringstream out, err;
-    Engine::LogCapture quiet;
+    // Quiet, but not captured: a capture keeps every line, and would grow by itself.
+    Engine::Log::SetStderrEnabled(false);
     const int code = Vorel::App::RunHeadless(options, out, err);
+    Engine::Log::SetStderrEnabled(true);
     watching.Dispose();
     fs::remove_all(dataDir);
 
