@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <unordered_map>
 
 #include "Control/SplineController.h"
@@ -284,9 +285,8 @@ float GoodAim(const Runner& runner, float current) {
     }
     // The colour the customer ordered, as the order picture shows it; paint booths of
     // other colours are to be steered round.
-    std::string ordered;
-    for (auto* bonus : InLevel<Flow::DiamondBonus>(level))
-        if (const Engine::Json color = FieldJson(*bonus, "OrderColor"); color.is_string()) ordered = color.get<std::string>();
+    std::optional<COLOR> ordered;
+    for (auto* bonus : InLevel<Flow::DiamondBonus>(level)) ordered = bonus->OrderColor;
     for (auto* gate : InLevel<UpgradeBase>(level)) {
         if (!gate->IsArmed()) continue;
         Place p = PlaceOf(runner, gate->GetTransform().Position());
@@ -296,8 +296,8 @@ float GoodAim(const Runner& runner, float current) {
         } else if (IsCutGate(*gate)) {
             if (auto side = AlignedSide(*gate, runner)) p.Side = *side;
             lanes.push_back({p, 20});
-        } else if (auto* paint = dynamic_cast<Models::Upgrade::PaintUpgrade*>(gate); paint && !ordered.empty()) {
-            if (Engine::EnumToString(paint->Color) == ordered)
+        } else if (auto* paint = dynamic_cast<Models::Upgrade::PaintUpgrade*>(gate); paint && ordered) {
+            if (paint->Color == *ordered)
                 lanes.push_back({p, 20});
             else
                 avoid.push_back({p, HalfWidth(gate->Owner(), 1) + gemHalf + 0.1f});
