@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <limits>
-#include <queue>
 
 namespace Engine::PolygonTriangulator {
 namespace {
@@ -138,6 +136,123 @@ void Bridge(const std::vector<Point>& points, std::vector<uint32_t>& ring, const
     ring = std::move(joined);
 }
 
+// The corners offered as ears, best shaped first and ties to the smaller corner,
+// so that which ear goes next depends on the shapes alone and not on the order
+// the corners were offered in. Every corner sits in the heap at most once and the
+// heap knows where, so a corner whose shape changes when a neighbour is clipped
+// moves in place rather than leaving a stale copy behind for later pops to skip.
+class EarHeap {
+public:
+    // Starts over for corners 0 .. n - 1, none of them offered.
+    void Reset(size_t n) {
+        m_heap.clear();
+        m_slot.assign(n, c_out);
+    }
+
+    bool Empty() const { return m_heap.empty(); }
+    uint32_t Top() const { return m_heap.front().Node; }
+    void Pop() { Remove(0); }
+
+    // Offers a corner with its shape, or takes it out when the shape says it is no
+    // ear (not positive, or not a number at all).
+    void Set(uint32_t node, double shape) {
+        uint32_t at = m_slot[node];
+        if (!(shape > 0)) {
+            if (at != c_out) Remove(at);
+            return;
+        }
+        Entry e{shape, node};
+        if (at == c_out) {
+            m_heap.push_back(e);
+            SiftUp(static_cast<uint32_t>(m_heap.size() - 1), e);
+        } else if (Before(e, m_heap[at])) SiftUp(at, e);
+        else SiftDown(at, e);
+    }
+
+    // Offering many corners at once: add them all, then order them in one pass,
+    // which is linear where offering them one by one is not.
+    void Add(uint32_t node, double shape) {
+        if (!(shape > 0)) return;
+        m_slot[node] = static_cast<uint32_t>(m_heap.size());
+        m_heap.push_back({shape, node});
+    }
+    void Order() {
+        for (size_t i = m_heap.size() / 2; i-- > 0;) SiftDown(static_cast<uint32_t>(i), m_heap[i]);
+    }
+
+private:
+    static constexpr uint32_t c_out = std::numeric_limits<uint32_t>::max();
+
+    struct Entry {
+        double Shape;
+        uint32_t Node;
+    };
+    static bool Before(const Entry& a, const Entry& b) { return a.Shape > b.Shape || (a.Shape == b.Shape && a.Node < b.Node); }
+
+    // Both sifts carry `e` along the hole it leaves rather than swapping at every
+    // level, and keep the slots of the entries they pass in step.
+    void SiftUp(uint32_t at, Entry e) {
+        while (at > 0) {
+            uint32_t parent = (at - 1) / 2;
+            if (!Before(e, m_heap[parent])) break;
+            Place(at, m_heap[parent]);
+            at = parent;
+        }
+        Place(at, e);
+    }
+    void SiftDown(uint32_t at, Entry e) {
+        size_t size = m_heap.size();
+        for (size_t child; (child = 2 * size_t(at) + 1) < size;) {
+            if (child + 1 < size && Before(m_heap[child + 1], m_heap[child])) ++child;
+            if (!Before(m_heap[child], e)) break;
+            Place(at, m_heap[child]);
+            at = static_cast<uint32_t>(child);
+        }
+        Place(at, e);
+    }
+    void Place(uint32_t at, const Entry& e) {
+        m_heap[at] = e;
+        m_slot[e.Node] = at;
+    }
+    void Remove(uint32_t at) {
+        m_slot[m_heap[at].Node] = c_out;
+        Entry last = m_heap.back();
+        m_heap.pop_back();
+        if (at == m_heap.size()) return;
+        if (at > 0 && Before(last, m_heap[(at - 1) / 2])) SiftUp(at, last);
+        else SiftDown(at, last);
+    }
+
+    std::vector<Entry> m_heap;
+    std::vector<uint32_t> m_slot;  // where each corner sits in m_heap, or c_out
+};
+
+// A corner of the ring being clipped and its live neighbours. The points are
+// copied in ring order so that the clipping reads one array rather than looking
+// every point up through the ring.
+struct Corner {
+    Point P;
+    uint32_t Prev, Next;
+    bool Alive;
+};
+
+// A corner that may block ears, with its point beside it: an ear's scan over the
+// blockers in its x range then turns most of them away without a lookup.
+struct Blocker {
+    Point P;
+    uint32_t Node;
+};
+
+// What one ring's clipping works in. A slice fills its cut faces ring after ring,
+// and slice after slice; keeping these between calls (cleared, but with their
+// room) spares a handful of allocations for every ring, a good share of the cost
+// on the small rings a typical cut makes.
+struct ClipScratch {
+    std::vector<Corner> Corners;
+    std::vector<Blocker> Blockers;
+    EarHeap Ears;
+};
+
 // Ear clipping of one counter-clockwise ring (bridged holes make corners repeat).
 // An ear is a convex corner whose triangle holds no other corner, not even on
 // its new edge, so that no corner ends up in the middle of an edge. The best
@@ -151,18 +266,17 @@ void ClipEars(const std::vector<Point>& points, const std::vector<uint32_t>& rin
     constexpr double c_nearlyFlat = 1e-6;  // of the shape measure below
     size_t n = ring.size();
     if (n < 3) return;
-    std::vector<size_t> prev(n), next(n);
-    for (size_t i = 0; i < n; ++i) {
-        prev[i] = (i + n - 1) % n;
-        next[i] = (i + 1) % n;
-    }
-    std::vector<char> alive(n, 1);
-    auto at = [&](size_t node) -> const Point& { return points[ring[node]]; };
-    auto turnAt = [&](size_t node) { return Turn(at(prev[node]), at(node), at(next[node])); };
+    thread_local ClipScratch scratch;
+    auto& [cornerList, blockerList, ears] = scratch;
+    cornerList.resize(n);
+    Corner* corners = cornerList.data();
+    for (size_t i = 0; i < n; ++i)
+        corners[i] = {points[ring[i]], static_cast<uint32_t>(i == 0 ? n - 1 : i - 1), static_cast<uint32_t>(i + 1 == n ? 0 : i + 1), true};
+    auto turnAt = [&](size_t node) { return Turn(corners[corners[node].Prev].P, corners[node].P, corners[corners[node].Next].P); };
     // Twice the ear's area over its longest side squared: 0.87 for an equilateral
     // triangle, down to 0 for a flat one; not positive when the corner is not convex.
     auto shape = [&](size_t node) {
-        const Point &pa = at(prev[node]), &pb = at(node), &pc = at(next[node]);
+        const Point &pa = corners[corners[node].Prev].P, &pb = corners[node].P, &pc = corners[corners[node].Next].P;
         double turn = Turn(pa, pb, pc);
         if (!(turn > 0)) return 0.0;
         Point ab = pb - pa, bc = pc - pb, ca = pa - pc;
@@ -172,83 +286,88 @@ void ClipEars(const std::vector<Point>& points, const std::vector<uint32_t>& rin
     // them look convex, can lie in an ear; one that lies on the ear's new edge (to
     // within rounding) blocks it as well, or it would end up inside that edge.
     // Sorted by x, so that each ear looks only at those within its own x range.
-    std::vector<size_t> blockers;
-    for (size_t i = 0; i < n; ++i)
-        if (shape(i) <= c_nearlyFlat) blockers.push_back(i);
-    std::sort(blockers.begin(), blockers.end(), [&](size_t a, size_t b) { return at(a).x < at(b).x; });
+    // The untouched ring's shapes pick the first ears as well.
+    blockerList.clear();
+    ears.Reset(n);
+    for (size_t i = 0; i < n; ++i) {
+        double q = shape(i);
+        if (q <= c_nearlyFlat) blockerList.push_back({corners[i].P, static_cast<uint32_t>(i)});
+        ears.Add(static_cast<uint32_t>(i), q);
+    }
+    ears.Order();
+    std::sort(blockerList.begin(), blockerList.end(), [](const Blocker& a, const Blocker& b) { return a.P.x < b.P.x; });
+    const Blocker *blockers = blockerList.data(), *blockersEnd = blockers + blockerList.size();
     auto clear = [&](size_t node) {
-        size_t a = prev[node], c = next[node];
-        const Point &pa = at(a), &pb = at(node), &pc = at(c);
+        size_t a = corners[node].Prev, c = corners[node].Next;
+        const Point &pa = corners[a].P, &pb = corners[node].P, &pc = corners[c].P;
         Point ab = pb - pa, bc = pc - pb, ca = pa - pc;
         double slack = -1e-9 * std::max({glm::dot(ab, ab), glm::dot(bc, bc), glm::dot(ca, ca)});
-        double left = std::min({pa.x, pb.x, pc.x}), right = std::max({pa.x, pb.x, pc.x});
-        double bottom = std::min({pa.y, pb.y, pc.y}), top = std::max({pa.y, pb.y, pc.y});
-        auto first = std::lower_bound(blockers.begin(), blockers.end(), left - std::abs(slack),
-                                      [&](size_t r, double x) { return at(r).x < x; });
-        for (auto it = first; it != blockers.end() && at(*it).x <= right + std::abs(slack); ++it) {
-            size_t r = *it;
-            if (!alive[r] || r == a || r == node || r == c) continue;
-            const Point& q = at(r);
-            if (q.y < bottom - std::abs(slack) || q.y > top + std::abs(slack)) continue;
+        double left = std::min({pa.x, pb.x, pc.x}) - std::abs(slack), right = std::max({pa.x, pb.x, pc.x}) + std::abs(slack);
+        double bottom = std::min({pa.y, pb.y, pc.y}) - std::abs(slack), top = std::max({pa.y, pb.y, pc.y}) + std::abs(slack);
+        auto first = std::lower_bound(blockers, blockersEnd, left, [](const Blocker& r, double x) { return r.P.x < x; });
+        for (const Blocker* it = first; it != blockersEnd && it->P.x <= right; ++it) {
+            // Cheapest test first: the ring's far side shares the ear's x range.
+            const Point& q = it->P;
+            if (q.y < bottom || q.y > top) continue;
+            size_t r = it->Node;
+            if (!corners[r].Alive || r == a || r == node || r == c) continue;
             if (q == pa || q == pb || q == pc) continue;
             if (Turn(pa, pb, q) >= slack && Turn(pb, pc, q) >= slack && Turn(pc, pa, q) >= slack) return false;
         }
         return true;
     };
 
-    struct Entry {
-        double Shape;
-        size_t Node;
-        uint32_t Version;
-        bool operator<(const Entry& o) const { return Shape < o.Shape || (Shape == o.Shape && Node > o.Node); }
-    };
-    // Each clip offers its two neighbours again: room for that many at once.
-    std::vector<Entry> room;
-    room.reserve(3 * n);
-    std::priority_queue<Entry> ears(std::less<Entry>(), std::move(room));
-    std::vector<uint32_t> version(n, 0);
-    auto offer = [&](size_t node) {
-        ++version[node];
-        double q = shape(node);
-        if (q > 0) ears.push({q, node, version[node]});
-    };
-    size_t remaining = n, any = 0;
-    auto clip = [&](size_t node) {
-        out.insert(out.end(), {ring[prev[node]], ring[node], ring[next[node]]});
-        alive[node] = 0;
-        next[prev[node]] = next[node];
-        prev[next[node]] = prev[node];
-        any = prev[node];
+    // At most n - 2 triangles: room for them all up front, trimmed at the end.
+    size_t start = out.size();
+    out.resize(start + 3 * (n - 2));
+    uint32_t* written = out.data() + start;
+    size_t remaining = n;
+    uint32_t any = 0;
+    auto clip = [&](uint32_t node) {
+        uint32_t a = corners[node].Prev, c = corners[node].Next;
+        *written++ = ring[a];
+        *written++ = ring[node];
+        *written++ = ring[c];
+        corners[node].Alive = false;
+        corners[a].Next = c;
+        corners[c].Prev = a;
+        any = a;
         --remaining;
     };
-    for (size_t i = 0; i < n; ++i) offer(i);
     bool reoffered = false;
     while (remaining > 3) {
-        if (ears.empty()) {
+        if (ears.Empty()) {
             // A corner blocked earlier may be clear now that the blocker is gone.
             if (reoffered) break;
             reoffered = true;
-            for (size_t node = any, k = 0; k < remaining; ++k, node = next[node]) offer(node);
+            for (uint32_t node = any, k = 0; k < remaining; ++k, node = corners[node].Next) ears.Add(node, shape(node));
+            ears.Order();
             continue;
         }
-        Entry top = ears.top();
-        ears.pop();
-        if (!alive[top.Node] || top.Version != version[top.Node] || !clear(top.Node)) continue;
-        size_t a = prev[top.Node], c = next[top.Node];
-        clip(top.Node);
-        offer(a);
-        offer(c);
+        // A corner that is not clear leaves the heap until a neighbour's clip (or
+        // the pass above) offers it again.
+        uint32_t node = ears.Top();
+        ears.Pop();
+        if (!clear(node)) continue;
+        uint32_t a = corners[node].Prev, c = corners[node].Next;
+        clip(node);
+        ears.Set(a, shape(a));
+        ears.Set(c, shape(c));
         reoffered = false;
     }
     while (remaining > 3) {
-        size_t node = any, k = 0;
-        while (k < remaining && !(turnAt(node) > 0)) node = next[node], ++k;
-        if (k == remaining) return;  // nothing convex is left: the rest has no area
+        uint32_t node = any;
+        size_t k = 0;
+        while (k < remaining && !(turnAt(node) > 0)) node = corners[node].Next, ++k;
+        if (k == remaining) break;  // nothing convex is left: the rest has no area
         clip(node);
     }
     // The last three close the ring even when rounding has laid them flat.
-    uint32_t a = ring[prev[any]], b = ring[any], c = ring[next[any]];
-    if (a != b && b != c && c != a) out.insert(out.end(), {a, b, c});
+    if (remaining == 3) {
+        uint32_t a = ring[corners[any].Prev], b = ring[any], c = ring[corners[any].Next];
+        if (a != b && b != c && c != a) *written++ = a, *written++ = b, *written++ = c;
+    }
+    out.resize(static_cast<size_t>(written - out.data()));
 }
 
 }  // namespace
@@ -295,6 +414,10 @@ std::vector<uint32_t> Triangulate(const std::vector<Point>& points, const std::v
         for (size_t t = first; t + 2 < triangles.size(); t += 3) std::swap(triangles[t + 1], triangles[t + 2]);
     }
     for (auto& outer : outers) {
+        if (outer.Holes.empty()) {
+            ClipEars(points, loops[outer.Loop], triangles);  // the usual cut: nothing to bridge, nothing to copy
+            continue;
+        }
         std::vector<uint32_t> ring = loops[outer.Loop];
         auto rightmost = [&](size_t loop) {
             double x = -std::numeric_limits<double>::infinity();
