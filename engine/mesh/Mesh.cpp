@@ -1,6 +1,7 @@
 #include "engine/mesh/Mesh.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace Engine {
 
@@ -46,7 +47,13 @@ bool Mesh::IsValid() const {
     if (!fits(Normals.size()) || !fits(Uv.size()) || !fits(Uv2.size())) return false;
     for (auto& sub : SubMeshes) {
         if (sub.size() % 3 != 0) return false;
-        if (std::any_of(sub.begin(), sub.end(), [n](uint32_t i) { return i >= n; })) return false;
+        if (n > std::numeric_limits<uint32_t>::max()) continue;  // every index fits
+        // A straight pass in 32 bits without an early exit, which the compiler
+        // can vectorise: every slice asks this of its mesh.
+        const auto limit = static_cast<uint32_t>(n);
+        unsigned outside = 0;
+        for (uint32_t i : sub) outside |= i >= limit;
+        if (outside) return false;
     }
     return true;
 }

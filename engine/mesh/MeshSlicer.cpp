@@ -17,113 +17,48 @@ namespace {
 
 constexpr uint32_t c_none = std::numeric_limits<uint32_t>::max();
 
-uint64_t PairKey(uint32_t a, uint32_t b) { return (static_cast<uint64_t>(a) << 32) | b; }
+// Each vertex's place before any welding, in one word: the top two bits say
+// where it lies (clearly above, clearly below, or near the plane), the rest is
+// its place in its hull. A triangle's three words OR-ed together then tell at
+// once whether it goes over whole, and where to.
+constexpr uint32_t c_above = 1u << 30, c_below = 2u << 30, c_nearPlane = 3u << 30;
+constexpr uint32_t c_whereMask = 3u << 30, c_slotMask = ~c_whereMask;
 
-// Open addressing for the few hundred keys a slice looks up near the plane: one
-// array, not an allocation per entry, which would cost more than the rest of a
-// small slice. It outlives a slice and forgets only the slots that slice used,
-// so a small slice neither allocates nor clears a table. Keys are below 2^64 - 1.
-class FlatMap {
-public:
-    /// Forgets every key; the room stays.
-    void Clear() {
-        for (uint32_t i : _used) _keys[i] = c_empty;
-        _used.clear();
-    }
-    /// Makes room for `expected` keys at once, while still empty.
-    void Reserve(size_t expected) {
-        if (_used.empty() && expected * 2 > _keys.size()) Reset(expected);
-    }
-
-    /// The value under `key`, set to `value` first if the key is new. The
-    /// reference holds until the next insertion.
-    std::pair<uint32_t&, bool> TryEmplace(uint64_t key, uint32_t value) {
-        if ((_used.size() + 1) * 2 > _keys.size()) Grow();
-        for (size_t i = Slot(key);; i = (i + 1) & _mask) {
-            if (_keys[i] == key) return {_values[i], false};
-            if (_keys[i] == c_empty) {
-                _keys[i] = key;
-                _values[i] = value;
-                _used.push_back(static_cast<uint32_t>(i));
-                return {_values[i], true};
-            }
-        }
-    }
-    /// The value under `key`, or c_none.
-    uint32_t Find(uint64_t key) const {
-        if (_keys.empty()) return c_none;
-        for (size_t i = Slot(key);; i = (i + 1) & _mask) {
-            if (_keys[i] == key) return _values[i];
-            if (_keys[i] == c_empty) return c_none;
-        }
-    }
-
-private:
-    static constexpr uint64_t c_empty = ~uint64_t{0};
-
-    void Reset(size_t expected) {
-        size_t capacity = 64;
-        while (capacity < expected * 2) capacity <<= 1;
-        _keys.assign(capacity, c_empty);
-        _values.assign(capacity, 0);
-        _mask = capacity - 1;
-        _used.clear();
-        _used.reserve(capacity / 2);
-    }
-    void Grow() {
-        std::vector<uint64_t> keys = std::move(_keys);
-        std::vector<uint32_t> values = std::move(_values);
-        Reset(std::max<size_t>(keys.size(), 32));
-        for (size_t i = 0; i < keys.size(); ++i)
-            if (keys[i] != c_empty) TryEmplace(keys[i], values[i]);
-    }
-    size_t Slot(uint64_t key) const {
-        key ^= key >> 33;
-        key *= 0xff51afd7ed558ccdull;
-        key ^= key >> 33;
-        return static_cast<size_t>(key) & _mask;
-    }
-
-    std::vector<uint64_t> _keys;
-    std::vector<uint32_t> _values;
-    std::vector<uint32_t> _used;  ///< the slots holding a key
-    size_t _mask = 0;
+// Where a source edge crosses the plane, and the new corner it gives each hull,
+// made when a piece of that hull first uses it. The triangles on both sides of a
+// smooth edge share it; those of a seam or a crease have edges of their own.
+struct EdgeCrossing {
+    uint32_t Low, High;  ///< the edge's source vertices, Low < High
+    float Share;         ///< of the way from Low to High
+    uint32_t Point;      ///< its point of the outline (its candidate until the outline is resolved)
+    uint32_t Next;       ///< the next crossing listed at Low
+    std::array<uint32_t, 2> Made{c_none, c_none};  ///< its vertex in the upper and the lower hull
 };
 
-// A grid of cells twice the weld radius across: the points within the radius of
-// a point lie in the 2 x 2 x 2 cells nearest to it.
-class CellGrid {
-public:
-    explicit CellGrid(double radius) : _inverse(0.5 / radius) {}
-
-    uint64_t Home(const glm::dvec3& p) const { return Key(glm::floor(p * _inverse)); }
-    /// The cells to search around `p`, the one holding it first.
-    std::array<uint64_t, 8> Around(const glm::dvec3& p) const {
-        glm::dvec3 at = p * _inverse, cell = glm::floor(at);
-        glm::dvec3 step(at.x - cell.x < 0.5 ? -1 : 1, at.y - cell.y < 0.5 ? -1 : 1, at.z - cell.z < 0.5 ? -1 : 1);
-        std::array<uint64_t, 8> keys;
-        for (int k = 0; k < 8; ++k)
-            keys[k] = Key(cell + glm::dvec3(k & 1 ? step.x : 0, k & 2 ? step.y : 0, k & 4 ? step.z : 0));
-        return keys;
-    }
-
-private:
-    static uint64_t Key(const glm::dvec3& cell) {
-        auto part = [](double v) { return static_cast<uint64_t>(static_cast<int64_t>(v) + (int64_t{1} << 20)) & 0x1fffffu; };
-        return part(cell.x) << 42 | part(cell.y) << 21 | part(cell.z);
-    }
-
-    double _inverse;
-};
-
-// A corner of a piece of a split triangle: a corner of the source (A == B) or the
-// point a share T of the way from source corner A to B. Corners on the plane
-// carry the id of their point of the cut's outline.
-struct Corner {
-    uint32_t A, B;
-    float T;
+// A point of the outline before crowds merge, keyed by what made it: a corner on
+// the plane (Low == High) or the crossing of the edge between two welded
+// vertices, both by their representatives.
+struct Candidate {
+    uint32_t Low, High;
+    uint32_t Next;  ///< the next candidate listed at Low
     Vec3 Position;
-    uint32_t Cap;
+};
+
+// A triangle with a corner near the plane, and where the outline meets it.
+struct NearTriangle {
+    std::array<uint32_t, 3> V;
+    uint32_t SubMesh;
+    bool Thin = false;                                      ///< two corners welded into one: its neighbours close over it
+    std::array<uint32_t, 3> Cap{c_none, c_none, c_none};    ///< corner k's outline point, when it lies on the plane
+    std::array<uint32_t, 3> Cross{c_none, c_none, c_none};  ///< the crossing of edge k (corner k to k + 1)
+};
+
+// A corner of a piece of a split triangle: a source corner or the crossing of one
+// of its edges. Corners on the plane carry their point of the outline.
+struct Corner {
+    uint32_t Vertex;    ///< the source vertex, or c_none for a crossing
+    uint32_t Crossing;  ///< the crossing, for a corner that is one
+    uint32_t Cap;       ///< its outline point, or c_none off the plane
 };
 
 // A piece of a near triangle as it went into a hull: its corners as points (an
@@ -142,67 +77,78 @@ struct Piece {
     }
 };
 
-struct NearTriangle {
-    uint32_t SubMesh;
-    uint32_t First;  ///< offset of its first index in the sub-mesh
+// The corners a hull gets besides the settled source vertices (copies of near
+// corners, crossings, the cap's corners), gathered as they are made and put
+// after the settled ones when the hull is finished.
+struct NewCorners {
+    std::vector<Vec3> Positions, Normals;
+    std::vector<Vec2> Uv, Uv2;
+
+    void Clear() {
+        Positions.clear();
+        Normals.clear();
+        Uv.clear();
+        Uv2.clear();
+    }
 };
 
 // What a slice needs besides its two hulls, kept by each thread from one slice
 // to the next: a slice of a small mesh would otherwise spend more on allocating
-// and clearing its tables than on cutting. The per-vertex tables below hold
-// c_none outside a slice; a slice sets them only for the vertices near the
-// plane, lists those in `Touched` and puts them back when it ends.
+// and clearing its tables than on cutting. The per-vertex tables of the second
+// group hold c_none outside a slice; a slice sets them only for the corners of
+// triangles near the plane, lists those in `Touched` and puts them back when it
+// ends. Look-ups near the plane go through them (short lists hung on a vertex)
+// rather than through a hash table: a slice of a small mesh makes a few hundred.
 struct Scratch {
     std::vector<float> Distance;
-    std::vector<int8_t> Settled;  ///< 1 or -1 clearly on a side, 0 near the plane
+    std::vector<uint32_t> Where;  ///< where each vertex lies, and its place (c_above and the rest)
     std::vector<int8_t> Side;     ///< the side after welding, for corners of near triangles
-    std::vector<uint32_t> Slot;   ///< a settled vertex's place in its hull
     /// The settled vertices of each hull as runs of consecutive ones (first, count),
     /// so that they go over in bulk copies.
-    std::vector<std::pair<uint32_t, uint32_t>> UpperRuns, LowerRuns;
+    std::array<std::vector<std::pair<uint32_t, uint32_t>>, 2> Runs;
+    std::array<std::vector<uint32_t>, 2> Whole;  ///< a sub-mesh's whole triangles for each hull, as they are found
+
+    std::vector<uint32_t> Rep;                  ///< welded vertex -> its representative
+    std::array<std::vector<uint32_t>, 2> Late;  ///< near vertex -> its copy in the upper, lower hull
+    std::vector<uint32_t> CrossingsAt;          ///< source vertex -> the first crossing listed at it
+    std::vector<uint32_t> CandidatesAt;         ///< representative -> the first candidate listed at it
+    std::vector<uint32_t> Touched;              ///< the corners of near triangles, in the order first met
+
     std::vector<NearTriangle> Near;
-    std::vector<Piece> Pieces;
-
-    std::vector<uint32_t> Rep;        ///< welded vertex -> its representative
-    std::vector<uint32_t> NextRep;    ///< representative -> the next one in its weld cell
-    std::vector<uint32_t> UpperLate;  ///< near vertex -> its copy in the upper hull
-    std::vector<uint32_t> LowerLate;
-    std::vector<uint32_t> Touched;
-
-    FlatMap UpperEdges, LowerEdges;  ///< source edge -> its new corner in the hull
-    FlatMap WeldCells;               ///< weld cell -> a representative in it
-    FlatMap PointIds;                ///< what made an outline point -> the point
-    FlatMap PointCells;              ///< weld cell -> the last outline point put in it
-    std::vector<Vec3> Points;
-    std::vector<uint32_t> NextInCell;
-    std::vector<Vec3> Candidates;
+    std::vector<EdgeCrossing> Crossings;
+    std::vector<Candidate> Candidates;
+    std::vector<std::pair<double, uint32_t>> Along;
+    std::vector<std::pair<uint32_t, uint32_t>> Close;
     std::vector<uint32_t> Parent, FinalIds;
-    std::vector<std::pair<uint32_t, uint32_t>> Edges;
+    std::vector<Vec3> Points;
+    std::vector<std::pair<uint32_t, uint32_t>> Edges, Grouped, Open;
+    std::vector<uint32_t> OpenFrom, Cursor;
+    std::vector<char> Walked;
+    std::vector<Piece> Pieces;
+    std::vector<glm::dvec2> Flat;
+    std::array<std::vector<uint32_t>, 2> CapMade;
+    std::array<NewCorners, 2> New;
 
     /// Sizes the per-vertex tables for a mesh of `vertices` vertices.
     void Begin(size_t vertices) {
         Distance.resize(vertices);
-        Settled.resize(vertices);
+        Where.resize(vertices);
         Side.resize(vertices);
-        Slot.resize(vertices);
-        for (auto* table : {&Rep, &NextRep, &UpperLate, &LowerLate})
+        for (auto* table : {&Rep, &Late[0], &Late[1], &CrossingsAt, &CandidatesAt})
             if (table->size() < vertices) table->resize(vertices, c_none);
     }
     /// Back to the state between slices, keeping the room.
     void End() {
-        for (uint32_t v : Touched) Rep[v] = NextRep[v] = UpperLate[v] = LowerLate[v] = c_none;
+        for (uint32_t v : Touched) Rep[v] = Late[0][v] = Late[1][v] = CrossingsAt[v] = CandidatesAt[v] = c_none;
         Touched.clear();
-        UpperRuns.clear();
-        LowerRuns.clear();
+        for (auto& runs : Runs) runs.clear();
+        for (auto& made : New) made.Clear();
         Near.clear();
-        Pieces.clear();
-        for (FlatMap* map : {&UpperEdges, &LowerEdges, &WeldCells, &PointIds, &PointCells}) map->Clear();
-        Points.clear();
-        NextInCell.clear();
+        Crossings.clear();
         Candidates.clear();
-        Parent.clear();
-        FinalIds.clear();
+        Points.clear();
         Edges.clear();
+        Pieces.clear();
     }
 };
 
@@ -236,228 +182,191 @@ private:
     bool* _busy = nullptr;
 };
 
-// One hull's arrays as they fill. The vertices settled on its side before any
-// welding are copied in one go, in order, at the places `slot` gives; the few
-// near the plane are copied when a triangle first uses them.
-class HullBuilder {
-    const Mesh& _source;
-    const std::vector<int8_t>& _settled;
-    const std::vector<uint32_t>& _slot;
-    int8_t _which;
-    std::vector<uint32_t>& _late;  ///< source vertex -> hull vertex, for those copied on first use
-    FlatMap& _edgePoints;
+// Every pair of the `count` points `at` gives that lie within `radius` of each
+// other, as (later, earlier) by their place in the list, sorted. Sorted along a
+// direction first, each point is measured only against those within the radius
+// along it: near the plane there are few points, and seldom more than one in
+// reach. The direction lies in the plane, askew to its axes, so that the points
+// of a section, and a straight run of them along a grid, spread out along it.
+template <class PositionOf>
+void ClosePairs(size_t count, PositionOf&& at, const glm::dvec3& direction, double radius, Scratch& scratch) {
+    auto& along = scratch.Along;
+    auto& close = scratch.Close;
+    along.clear();
+    close.clear();
+    for (size_t i = 0; i < count; ++i) along.emplace_back(glm::dot(glm::dvec3(at(i)), direction), static_cast<uint32_t>(i));
+    std::sort(along.begin(), along.end());
+    // A hair over the radius, for the rounding of the two projections.
+    const double reach = radius * (1 + 1e-9);
+    for (size_t a = 0; a < count; ++a) {
+        glm::dvec3 p(at(along[a].second));
+        for (size_t b = a + 1; b < count && along[b].first - along[a].first <= reach; ++b)
+            if (glm::distance(p, glm::dvec3(at(along[b].second))) <= radius)
+                close.emplace_back(std::max(along[a].second, along[b].second), std::min(along[a].second, along[b].second));
+    }
+    std::sort(close.begin(), close.end());
+}
 
+// One hull as it fills. Its settled vertices go over in bulk when it is
+// finished; the corners it makes on the way are numbered after them.
+class HullBuilder {
 public:
-    HullBuilder(const Mesh& source, size_t subMeshes, const Scratch& scratch, int8_t which, size_t nearTriangles,
-                std::vector<uint32_t>& late, FlatMap& edgePoints)
-        : _source(source), _settled(scratch.Settled), _slot(scratch.Slot), _which(which), _late(late),
-          _edgePoints(edgePoints) {
-        Out = std::make_unique<Mesh>();
+    HullBuilder(const Mesh& source, size_t subMeshes, Scratch& scratch, size_t which, uint32_t settled)
+        : Out(std::make_unique<Mesh>()), _source(source), _scratch(scratch), _which(which),
+          _where(which == 0 ? c_above : c_below), _settled(settled), _new(scratch.New[which]) {
         Out->Name = source.Name;
         Out->SubMeshes.resize(subMeshes);
-        const auto& runs = which > 0 ? scratch.UpperRuns : scratch.LowerRuns;
-        size_t count = 0;
-        for (auto& run : runs) count += run.second;
-        // Room for the new corners too, so that they do not move the arrays: a
-        // near triangle brings at most three of its own corners, two crossings and
-        // two cap corners.
-        size_t room = count + 7 * nearTriangles + 8;
-        auto gather = [&](auto& out, const auto& in) {
-            if (in.empty()) return;
-            out.reserve(room);
-            out.resize(count);
-            auto* to = out.data();
-            for (auto [first, length] : runs) {
-                std::copy_n(in.data() + first, length, to);
-                to += length;
-            }
-        };
-        gather(Out->Positions, _source.Positions);
-        gather(Out->Normals, _source.Normals);
-        gather(Out->Uv, _source.Uv);
-        gather(Out->Uv2, _source.Uv2);
     }
 
-    bool HasNormals() const { return !_source.Normals.empty(); }
-    bool HasUv() const { return !_source.Uv.empty(); }
-    bool HasUv2() const { return !_source.Uv2.empty(); }
-
+    /// Source vertex `v` in this hull: its settled place, or a copy made on first use.
     uint32_t Vertex(uint32_t v) {
-        if (_settled[v] == _which) return _slot[v];
-        // Only near vertices get here, and each of those is listed as touched.
-        if (_late[v] != c_none) return _late[v];
-        auto index = static_cast<uint32_t>(Out->Positions.size());
-        _late[v] = index;
-        Out->Positions.push_back(_source.Positions[v]);
-        if (HasNormals()) Out->Normals.push_back(_source.Normals[v]);
-        if (HasUv()) Out->Uv.push_back(_source.Uv[v]);
-        if (HasUv2()) Out->Uv2.push_back(_source.Uv2[v]);
-        return index;
+        uint32_t where = _scratch.Where[v];
+        if ((where & c_whereMask) == _where) return where & c_slotMask;
+        // Only corners of near triangles get here, and each of those is touched.
+        uint32_t& made = _scratch.Late[_which][v];
+        if (made == c_none) made = Copy(v);
+        return made;
     }
 
-    // A new corner on the source edge a-b; the triangles on both sides of a smooth
-    // edge share it, those of a seam or a crease get one each.
-    uint32_t EdgePoint(uint32_t a, uint32_t b, float t, const Vec3& position) {
-        uint64_t key = a < b ? PairKey(a, b) : PairKey(b, a);
-        auto index = static_cast<uint32_t>(Out->Positions.size());
-        auto [known, added] = _edgePoints.TryEmplace(key, index);
-        if (!added) return known;
-        Out->Positions.push_back(position);
-        if (HasNormals()) {
-            Vec3 n = glm::mix(_source.Normals[a], _source.Normals[b], t);
-            float len = glm::length(n);
-            Out->Normals.push_back(len > 0 ? n / len : _source.Normals[a]);
-        }
-        if (HasUv()) Out->Uv.push_back(glm::mix(_source.Uv[a], _source.Uv[b], t));
-        if (HasUv2()) Out->Uv2.push_back(glm::mix(_source.Uv2[a], _source.Uv2[b], t));
-        return index;
+    /// The crossing's corner, at `position` (its point of the outline).
+    uint32_t Crossing(EdgeCrossing& x, const Vec3& position) {
+        uint32_t& made = x.Made[_which];
+        if (made == c_none) made = Blend(x, position);
+        return made;
     }
 
     uint32_t CapVertex(const Vec3& position, const Vec3& normal, const Vec2& uv) {
-        auto index = static_cast<uint32_t>(Out->Positions.size());
-        Out->Positions.push_back(position);
-        if (HasNormals()) Out->Normals.push_back(normal);
-        if (HasUv()) Out->Uv.push_back(uv);
-        if (HasUv2()) Out->Uv2.push_back(uv);
+        uint32_t index = Next();
+        _new.Positions.push_back(position);
+        if (!_source.Normals.empty()) _new.Normals.push_back(normal);
+        if (!_source.Uv.empty()) _new.Uv.push_back(uv);
+        if (!_source.Uv2.empty()) _new.Uv2.push_back(uv);
         return index;
     }
 
-    /// Room for the new corners of `triangles` split triangles.
-    void Expect(size_t triangles) { _edgePoints.Reserve(2 * triangles); }
-
-    uint32_t Index(const Corner& c) { return c.A == c.B ? Vertex(c.A) : EdgePoint(c.A, c.B, c.T, c.Position); }
-
-    void Add(size_t subMesh, const Corner& a, const Corner& b, const Corner& c) {
-        auto& list = Out->SubMeshes[subMesh];
-        uint32_t ia = Index(a), ib = Index(b), ic = Index(c);
-        list.push_back(ia);
-        list.push_back(ib);
-        list.push_back(ic);
+    /// The vertex arrays: the settled vertices in order, then the new corners.
+    std::unique_ptr<Mesh> Finish() {
+        const auto& runs = _scratch.Runs[_which];
+        auto build = [&](auto& out, const auto& in, const auto& made) {
+            if (in.empty()) return;
+            out.reserve(_settled + made.size());
+            for (auto [first, length] : runs) out.insert(out.end(), in.begin() + first, in.begin() + first + length);
+            out.insert(out.end(), made.begin(), made.end());
+        };
+        build(Out->Positions, _source.Positions, _new.Positions);
+        build(Out->Normals, _source.Normals, _new.Normals);
+        build(Out->Uv, _source.Uv, _new.Uv);
+        build(Out->Uv2, _source.Uv2, _new.Uv2);
+        return std::move(Out);
     }
 
     std::unique_ptr<Mesh> Out;
-};
-
-// Groups positions within `radius` of each other under one representative, so
-// that the copies of a seam vertex are judged and cut as one point. Only the few
-// vertices near the plane go through it.
-class Welder {
-public:
-    Welder(const std::vector<Vec3>& positions, double radius, Scratch& scratch)
-        : _positions(positions), _radius(radius), _grid(radius), _cells(scratch.WeldCells), _next(scratch.NextRep),
-          _rep(scratch.Rep), _touched(scratch.Touched) {}
-
-    /// The representative of a welded vertex, or c_none.
-    uint32_t Rep(uint32_t v) const { return _rep[v]; }
-    /// The representative of `v`, choosing one if `v` has none yet.
-    uint32_t Weld(uint32_t v) {
-        if (_rep[v] != c_none) return _rep[v];
-        _touched.push_back(v);
-        glm::dvec3 p(_positions[v]);
-        for (uint64_t cell : _grid.Around(p))
-            for (uint32_t r = _cells.Find(cell); r != c_none; r = _next[r])
-                if (glm::distance(glm::dvec3(_positions[r]), p) <= _radius) return _rep[v] = r;
-        _rep[v] = v;
-        auto [head, fresh] = _cells.TryEmplace(_grid.Home(p), v);
-        if (!fresh) {
-            _next[v] = head;
-            head = v;
-        }
-        return v;
-    }
 
 private:
-    const std::vector<Vec3>& _positions;
-    double _radius;
-    CellGrid _grid;
-    FlatMap& _cells;
-    std::vector<uint32_t>& _next;
-    std::vector<uint32_t>& _rep;
-    std::vector<uint32_t>& _touched;
+    uint32_t Next() const { return _settled + static_cast<uint32_t>(_new.Positions.size()); }
+
+    uint32_t Copy(uint32_t v) {
+        uint32_t index = Next();
+        _new.Positions.push_back(_source.Positions[v]);
+        if (!_source.Normals.empty()) _new.Normals.push_back(_source.Normals[v]);
+        if (!_source.Uv.empty()) _new.Uv.push_back(_source.Uv[v]);
+        if (!_source.Uv2.empty()) _new.Uv2.push_back(_source.Uv2[v]);
+        return index;
+    }
+
+    // The normal and both UV sets blended along the crossed edge.
+    uint32_t Blend(const EdgeCrossing& x, const Vec3& position) {
+        uint32_t index = Next();
+        _new.Positions.push_back(position);
+        if (!_source.Normals.empty()) {
+            const Vec3& a = _source.Normals[x.Low];
+            Vec3 n = glm::mix(a, _source.Normals[x.High], x.Share);
+            float len = glm::length(n);
+            _new.Normals.push_back(len > 0 ? n / len : a);
+        }
+        if (!_source.Uv.empty()) _new.Uv.push_back(glm::mix(_source.Uv[x.Low], _source.Uv[x.High], x.Share));
+        if (!_source.Uv2.empty()) _new.Uv2.push_back(glm::mix(_source.Uv2[x.Low], _source.Uv2[x.High], x.Share));
+        return index;
+    }
+
+    const Mesh& _source;
+    Scratch& _scratch;
+    size_t _which;  ///< 0 for the upper hull, 1 for the lower
+    uint32_t _where;
+    uint32_t _settled;
+    NewCorners& _new;
 };
 
-// The cut's outline: points on the plane keyed by what made them (a corner on
-// the plane, or the crossing of an edge), and the upper hull's open edges
-// between them. Points closer than the weld radius become one: after many cuts
-// the plane can cross a crowd of thin faces, whose crossings then round to
-// nearly the same place. The pieces between two such points have no area and
-// are left out, which keeps the hull closed since their neighbours now meet.
+// The cut's outline: points on the plane keyed by what made them, and the upper
+// hull's open edges between them. Points closer than the weld radius become one:
+// after many cuts the plane can cross a crowd of thin faces, whose crossings
+// then round to nearly the same place. The pieces between two such points have
+// no area and are left out, which keeps the hull closed since their neighbours
+// now meet.
 //
-// Every point is registered before any is used, and a crowd becomes one point
+// Every point is made known before any is used, and a crowd becomes one point
 // as a whole (any two within the radius join, and so do their partners): taken
 // one by one, a crossing between two points just too far apart to be one would
 // join either, and two crossings a hair apart could join different ones, which
 // folds the pieces between them.
 class Outline {
 public:
-    Outline(double radius, Scratch& scratch)
-        : Points(scratch.Points), Edges(scratch.Edges), _radius(radius), _grid(radius), _ids(scratch.PointIds),
-          _cells(scratch.PointCells), _nextInCell(scratch.NextInCell), _candidates(scratch.Candidates),
-          _parent(scratch.Parent), _final(scratch.FinalIds) {}
+    explicit Outline(Scratch& scratch)
+        : Points(scratch.Points), Edges(scratch.Edges), _scratch(scratch), _candidates(scratch.Candidates),
+          _at(scratch.CandidatesAt) {}
 
-    /// Makes the point of `key` known, before `Resolve`; `position()` gives its
-    /// place, asked for only the first time the key comes.
+    /// The candidate of the point that representatives `low` <= `high` make;
+    /// `position()` gives its place, asked for only the first time.
     template <class Position>
-    void Register(uint64_t key, Position&& position) {
-        auto next = static_cast<uint32_t>(_candidates.size());
-        if (!_ids.TryEmplace(key, next).second) return;
-        _candidates.push_back(position());
-        _parent.push_back(next);
-        glm::dvec3 p(_candidates.back());
-        for (uint64_t cell : _grid.Around(p))
-            for (uint32_t c = _cells.Find(cell); c != c_none; c = _nextInCell[c])
-                if (glm::distance(glm::dvec3(_candidates[c]), p) <= _radius) Join(c, next);
-        auto [head, fresh] = _cells.TryEmplace(_grid.Home(p), next);
-        _nextInCell.push_back(fresh ? c_none : head);
-        head = next;
+    uint32_t Register(uint32_t low, uint32_t high, Position&& position) {
+        for (uint32_t c = _at[low]; c != c_none; c = _candidates[c].Next)
+            if (_candidates[c].High == high) return c;
+        auto made = static_cast<uint32_t>(_candidates.size());
+        _candidates.push_back({low, high, _at[low], position()});
+        _at[low] = made;
+        return made;
     }
 
-    /// Gives each crowd one point, at the first registered of it.
-    void Resolve() {
-        _final.assign(_candidates.size(), c_none);
-        for (uint32_t c = 0; c < _candidates.size(); ++c) {
-            uint32_t root = Root(c);
-            if (root != c) Merged = true;
-            if (_final[root] == c_none) {
-                _final[root] = static_cast<uint32_t>(Points.size());
-                Points.push_back(_candidates[root]);
+    /// Gives each crowd one point, at the first made of it; `along` as for ClosePairs.
+    void Resolve(double radius, const glm::dvec3& along) {
+        size_t count = _candidates.size();
+        auto& parent = _scratch.Parent;
+        parent.resize(count);
+        for (uint32_t c = 0; c < count; ++c) parent[c] = c;
+        ClosePairs(count, [&](size_t c) -> const Vec3& { return _candidates[c].Position; }, along, radius, _scratch);
+        // The earlier point leads, so that a crowd is placed where its first point is.
+        auto root = [&](uint32_t c) {
+            while (parent[c] != c) c = parent[c] = parent[parent[c]];
+            return c;
+        };
+        for (auto [later, earlier] : _scratch.Close) {
+            uint32_t a = root(later), b = root(earlier);
+            if (a != b) parent[std::max(a, b)] = std::min(a, b);
+        }
+        auto& final = _scratch.FinalIds;
+        final.resize(count);
+        for (uint32_t c = 0; c < count; ++c) {
+            uint32_t r = root(c);
+            if (r != c) {
+                Merged = true;
+                final[c] = final[r];  // roots come first
+            } else {
+                final[c] = static_cast<uint32_t>(Points.size());
+                Points.push_back(_candidates[c].Position);
             }
-            _final[c] = _final[root];
         }
     }
-
-    /// The point of `key`; one never registered gets a point of its own.
-    uint32_t Point(uint64_t key, const Vec3& position) {
-        uint32_t c = _ids.Find(key);
-        if (c != c_none && c < _final.size()) return _final[c];
-        Points.push_back(position);
-        return static_cast<uint32_t>(Points.size() - 1);
-    }
+    /// The outline point a candidate became.
+    uint32_t Point(uint32_t candidate) const { return _scratch.FinalIds[candidate]; }
 
     std::vector<Vec3>& Points;
     std::vector<std::pair<uint32_t, uint32_t>>& Edges;
     bool Merged = false;  ///< two points of different making became one
 
 private:
-    uint32_t Root(uint32_t c) {
-        while (_parent[c] != c) c = _parent[c] = _parent[_parent[c]];
-        return c;
-    }
-    // The earlier point leads, so that a crowd is placed where its first point is.
-    void Join(uint32_t a, uint32_t b) {
-        a = Root(a);
-        b = Root(b);
-        if (a != b) _parent[std::max(a, b)] = std::min(a, b);
-    }
-
-    double _radius;
-    CellGrid _grid;
-    FlatMap& _ids;                       ///< key -> its registered point
-    FlatMap& _cells;                     ///< cell -> the last point registered in it
-    std::vector<uint32_t>& _nextInCell;  ///< point -> the one registered in its cell before it
-    std::vector<Vec3>& _candidates;      ///< the registered points
-    std::vector<uint32_t>& _parent;      ///< registered point -> one of its crowd registered before it
-    std::vector<uint32_t>& _final;       ///< registered point -> its point of the outline
+    Scratch& _scratch;
+    std::vector<Candidate>& _candidates;
+    std::vector<uint32_t>& _at;
 };
 
 // Where outline points have become one, a piece can come to lie on another of
@@ -495,31 +404,50 @@ void RemoveFolds(std::vector<Piece>& pieces, Mesh& upper, Mesh& lower) {
 }
 
 // The upper hull's open edges, after the edges it has twice over (a face lying in
-// the plane next to another) cancel out. They bound the cut counter-clockwise
-// seen from the normal's side.
-std::vector<std::pair<uint32_t, uint32_t>> OpenEdges(std::vector<std::pair<uint32_t, uint32_t>> edges) {
-    std::sort(edges.begin(), edges.end());
-    std::vector<std::pair<uint32_t, uint32_t>> open;
-    for (size_t i = 0; i < edges.size();) {
-        size_t j = i;
-        while (j < edges.size() && edges[j] == edges[i]) ++j;
-        auto back = std::equal_range(edges.begin(), edges.end(), std::make_pair(edges[i].second, edges[i].first));
-        for (auto k = static_cast<std::ptrdiff_t>(j - i) - (back.second - back.first); k > 0; --k) open.push_back(edges[i]);
-        i = j;
+// the plane next to another) cancel out: sorted, and `OpenFrom` says where those
+// leaving each point begin. They bound the cut counter-clockwise seen from the
+// normal's side. Grouped by their start first (a point has one or two), each
+// edge finds its reverse among a handful.
+void OpenEdges(const std::vector<std::pair<uint32_t, uint32_t>>& edges, size_t points, Scratch& scratch) {
+    auto& from = scratch.Cursor;
+    auto& grouped = scratch.Grouped;
+    auto& open = scratch.Open;
+    auto& openFrom = scratch.OpenFrom;
+    from.assign(points + 1, 0);
+    for (auto& e : edges) ++from[e.first + 1];
+    for (size_t p = 1; p <= points; ++p) from[p] += from[p - 1];
+    openFrom.assign(from.begin(), from.end() - 1);  // where the next edge of each group goes, for now
+    grouped.resize(edges.size());
+    for (auto& e : edges) grouped[openFrom[e.first]++] = e;
+    for (size_t p = 0; p < points; ++p)
+        for (uint32_t i = from[p] + 1; i < from[p + 1]; ++i)
+            for (uint32_t j = i; j > from[p] && grouped[j] < grouped[j - 1]; --j) std::swap(grouped[j], grouped[j - 1]);
+    open.clear();
+    openFrom.resize(points + 1);
+    for (size_t p = 0; p < points; ++p) {
+        openFrom[p] = static_cast<uint32_t>(open.size());
+        for (uint32_t i = from[p]; i < from[p + 1];) {
+            uint32_t j = i;
+            while (j < from[p + 1] && grouped[j] == grouped[i]) ++j;
+            auto [a, b] = grouped[i];
+            ptrdiff_t back = 0;
+            for (uint32_t k = from[b]; k < from[b + 1]; ++k) back += grouped[k].second == a;
+            for (auto k = static_cast<ptrdiff_t>(j - i) - back; k > 0; --k) open.push_back(grouped[i]);
+            i = j;
+        }
     }
-    return open;
+    openFrom[points] = static_cast<uint32_t>(open.size());
 }
 
 // Chains the open edges into closed loops. Where loops touch at a point (two
 // pieces of the section meeting at a corner) the walk takes the sharpest left
 // turn, which keeps each loop around one piece. A chain that does not close is
 // dropped.
-std::vector<std::vector<uint32_t>> Loops(const std::vector<std::pair<uint32_t, uint32_t>>& edges,
-                                         const std::vector<glm::dvec2>& points) {
-    std::vector<uint32_t> first(points.size() + 1, 0);
-    for (auto& e : edges) ++first[e.first + 1];
-    for (size_t i = 1; i < first.size(); ++i) first[i] += first[i - 1];
-    std::vector<char> used(edges.size(), 0);  // edges are sorted by start, so first[] indexes them
+std::vector<std::vector<uint32_t>> Loops(const std::vector<glm::dvec2>& points, Scratch& scratch) {
+    const auto& edges = scratch.Open;
+    const auto& first = scratch.OpenFrom;
+    auto& used = scratch.Walked;
+    used.assign(edges.size(), 0);
 
     std::vector<std::vector<uint32_t>> loops;
     for (size_t start = 0; start < edges.size(); ++start) {
@@ -566,6 +494,8 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
     glm::dvec3 n(normal);
     double length = glm::length(n);
     if (!(length > 0) || !std::isfinite(length) || mesh.TriangleCount() == 0 || !mesh.IsValid()) return std::nullopt;
+    // A hull's place for each vertex shares a word with where the vertex lies.
+    if (mesh.VertexCount() > c_slotMask) return std::nullopt;
     n /= length;
     const glm::dvec3 origin(point);
     const auto& positions = mesh.Positions;
@@ -596,162 +526,135 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
     const double onPlane = std::max(c_planeShare * glm::length(glm::dvec3(most) - glm::dvec3(least)), 4 * weldRadius);
     if (!finite || !(weldRadius > 0) || !std::isfinite(onPlane) || highest <= onPlane || lowest >= -onPlane) return std::nullopt;
 
-    // Corners clearly on one side are settled now. Those in the band around the
-    // plane (wide enough that all copies of one point fall in it together) are
-    // judged after welding, by their representative.
+    // Corners clearly on one side are settled now, in their hull's order. Those in
+    // the band around the plane (wide enough that all copies of one point fall in
+    // it together) are judged after welding, by their representative.
     const float band = static_cast<float>(onPlane + 2 * weldRadius);
-    int8_t* settled = scratch.Settled.data();
-    int8_t* side = scratch.Side.data();
-    uint32_t* slot = scratch.Slot.data();
-    uint32_t settledAbove = 0, settledBelow = 0;
-    int8_t previous = 0;
+    uint32_t* where = scratch.Where.data();
+    std::array<uint32_t, 2> settled{0, 0};
+    uint32_t previous = 0;
     for (size_t v = 0; v < vertexCount; ++v) {
         float d = distance[v];
-        int8_t s = d > band ? 1 : (d < -band ? -1 : 0);
-        settled[v] = side[v] = s;
-        slot[v] = s > 0 ? settledAbove : (s < 0 ? settledBelow : c_none);
-        settledAbove += s > 0;
-        settledBelow += s < 0;
-        if (s != 0) {
-            auto& runs = s > 0 ? scratch.UpperRuns : scratch.LowerRuns;
-            if (s == previous) ++runs.back().second;
+        uint32_t w = c_nearPlane;
+        if (d > band || d < -band) {
+            size_t hull = d > band ? 0 : 1;
+            w = (hull == 0 ? c_above : c_below) | settled[hull]++;
+            auto& runs = scratch.Runs[hull];
+            if ((w & c_whereMask) == previous) ++runs.back().second;
             else runs.emplace_back(static_cast<uint32_t>(v), 1);
         }
-        previous = s;
+        where[v] = w;
+        previous = w & c_whereMask;
     }
 
-    // Triangles with every corner settled on one side go over as they are,
-    // counted first so that each hull's lists take just the room they need.
-    std::array<size_t, 64> fewCounts{};
-    std::vector<size_t> manyCounts;
-    size_t* upCount = fewCounts.data();
-    if (2 * mesh.SubMeshes.size() > fewCounts.size()) {
-        manyCounts.assign(2 * mesh.SubMeshes.size(), 0);
-        upCount = manyCounts.data();
-    }
-    size_t* downCount = upCount + mesh.SubMeshes.size();
-    size_t nearCount = 0;
-    for (size_t s = 0; s < mesh.SubMeshes.size(); ++s) {
-        const auto& list = mesh.SubMeshes[s];
-        const uint32_t* idx = list.data();
-        size_t ups = 0, downs = 0;  // locals: the byte-sized sides may alias anything
-        for (size_t t = 0; t + 2 < list.size(); t += 3) {
-            int sum = settled[idx[t]] + settled[idx[t + 1]] + settled[idx[t + 2]];
-            ups += sum == 3;
-            downs += sum == -3;
-        }
-        upCount[s] = ups;
-        downCount[s] = downs;
-        nearCount += list.size() / 3 - ups - downs;
-    }
-
+    // Triangles with every corner settled on one side go over as they are. Each
+    // is written to both hulls' lists, and the one it belongs to moves on.
     size_t capIndex = static_cast<size_t>(std::max(capSubMesh, 0));
     size_t subMeshCount = std::max(mesh.SubMeshes.size(), capIndex + 1);
-    HullBuilder upper(mesh, subMeshCount, scratch, 1, nearCount, scratch.UpperLate, scratch.UpperEdges);
-    HullBuilder lower(mesh, subMeshCount, scratch, -1, nearCount, scratch.LowerLate, scratch.LowerEdges);
+    HullBuilder upper(mesh, subMeshCount, scratch, 0, settled[0]);
+    HullBuilder lower(mesh, subMeshCount, scratch, 1, settled[1]);
     auto& near = scratch.Near;
-    near.reserve(nearCount);
     for (size_t s = 0; s < mesh.SubMeshes.size(); ++s) {
         const auto& list = mesh.SubMeshes[s];
+        for (auto& whole : scratch.Whole)
+            if (whole.size() < list.size()) whole.resize(list.size());
+        uint32_t* toUp = scratch.Whole[0].data();
+        uint32_t* toDown = scratch.Whole[1].data();
+        size_t ups = 0, downs = 0, nearBefore = near.size();
         const uint32_t* idx = list.data();
-        auto& up = upper.Out->SubMeshes[s];
-        auto& down = lower.Out->SubMeshes[s];
-        // Whole triangles, and the pieces of 3 near ones on average. The whole ones
-        // are written through a pointer into room already there.
-        up.reserve(3 * upCount[s] + 9 * nearCount);
-        down.reserve(3 * downCount[s] + 9 * nearCount);
-        up.resize(3 * upCount[s]);
-        down.resize(3 * downCount[s]);
-        uint32_t* toUp = up.data();
-        uint32_t* toDown = down.data();
         for (size_t t = 0; t + 2 < list.size(); t += 3) {
-            uint32_t a = idx[t], b = idx[t + 1], c = idx[t + 2];
-            int sum = settled[a] + settled[b] + settled[c];
-            if (sum == 3) {
-                toUp[0] = slot[a];
-                toUp[1] = slot[b];
-                toUp[2] = slot[c];
-                toUp += 3;
-            } else if (sum == -3) {
-                toDown[0] = slot[a];
-                toDown[1] = slot[b];
-                toDown[2] = slot[c];
-                toDown += 3;
-            } else {
-                near.push_back({static_cast<uint32_t>(s), static_cast<uint32_t>(t)});
-            }
+            uint32_t a = where[idx[t]], b = where[idx[t + 1]], c = where[idx[t + 2]];
+            uint32_t all = (a | b | c) & c_whereMask;
+            toUp[ups] = toDown[downs] = a & c_slotMask;
+            toUp[ups + 1] = toDown[downs + 1] = b & c_slotMask;
+            toUp[ups + 2] = toDown[downs + 2] = c & c_slotMask;
+            ups += all == c_above ? 3 : 0;
+            downs += all == c_below ? 3 : 0;
+            if (all == c_nearPlane) near.push_back({{idx[t], idx[t + 1], idx[t + 2]}, static_cast<uint32_t>(s)});
+        }
+        // Room for the pieces of the near triangles too, two a hull each at most.
+        size_t pieces = 6 * (near.size() - nearBefore);
+        for (auto [hull, count] : {std::pair{&upper, ups}, std::pair{&lower, downs}}) {
+            auto& out = hull->Out->SubMeshes[s];
+            out.reserve(count + pieces);
+            out.assign(scratch.Whole[hull == &upper ? 0 : 1].data(), scratch.Whole[hull == &upper ? 0 : 1].data() + count);
         }
     }
 
-    // Near the plane, corners are judged by their welded representative.
-    Welder welder(positions, weldRadius, scratch);
-    upper.Expect(near.size());
-    lower.Expect(near.size());
-    scratch.WeldCells.Reserve(2 * near.size());
-    for (auto& tri : near)
-        for (int k = 0; k < 3; ++k) {
-            uint32_t v = mesh.SubMeshes[tri.SubMesh][tri.First + k];
-            if (welder.Rep(v) != c_none) continue;
-            double d = distance[welder.Weld(v)];
-            side[v] = d > onPlane ? 1 : (d < -onPlane ? -1 : 0);
-        }
+    // In-plane axes: the cap is laid out on them, and points near the plane are
+    // sorted along a direction between them.
+    glm::dvec3 helper = std::abs(n.x) < 0.6 ? glm::dvec3(1, 0, 0) : glm::dvec3(0, 1, 0);
+    const glm::dvec3 uAxis = glm::normalize(glm::cross(n, helper));
+    const glm::dvec3 vAxis = glm::cross(n, uAxis);
+    const glm::dvec3 along = 0.8 * uAxis + 0.6 * vAxis;
 
-    Outline outline(weldRadius, scratch);
-    scratch.PointIds.Reserve(2 * near.size());
-    scratch.PointCells.Reserve(2 * near.size());
-    auto onPlaneCorner = [&](uint32_t v) {
-        uint32_t rep = welder.Rep(v);
-        return Corner{v, v, 0, positions[v], outline.Point(PairKey(rep, rep), positions[rep])};
-    };
-    auto plainCorner = [&](uint32_t v) {
-        return side[v] == 0 ? onPlaneCorner(v) : Corner{v, v, 0, positions[v], c_none};
-    };
-    // The point where the plane crosses edge a-b, worked out from the edge's
-    // representatives in a fixed order so that every triangle on the edge gets
-    // the very same position.
-    struct Crossing {
-        uint64_t Key;
-        Vec3 Position;
-        float Share;  ///< of the way from a to b
-    };
-    auto crossingOf = [&](uint32_t a, uint32_t b) {
-        uint32_t ra = welder.Rep(a), rb = welder.Rep(b);
-        uint32_t lo = std::min(ra, rb), hi = std::max(ra, rb);
-        double t = static_cast<double>(distance[lo]) / (static_cast<double>(distance[lo]) - distance[hi]);
-        glm::dvec3 p = glm::dvec3(positions[lo]) + (glm::dvec3(positions[hi]) - glm::dvec3(positions[lo])) * t;
-        return Crossing{PairKey(lo, hi), Vec3(p), static_cast<float>(lo == ra ? t : 1 - t)};
-    };
-    auto crossing = [&](uint32_t a, uint32_t b) {
-        Crossing x = crossingOf(a, b);
-        uint32_t cap = outline.Point(x.Key, x.Position);
-        return Corner{a, b, x.Share, outline.Points[cap], cap};
-    };
+    // Near the plane, corners are judged by their welded representative: each
+    // joins the first representative met before it within the weld radius, and
+    // one with none in reach is a representative itself.
+    uint32_t* rep = scratch.Rep.data();
+    int8_t* side = scratch.Side.data();
+    auto& touched = scratch.Touched;
+    for (auto& tri : near)
+        for (uint32_t v : tri.V)
+            if (rep[v] == c_none) {
+                rep[v] = v;
+                touched.push_back(v);
+            }
+    ClosePairs(touched.size(), [&](size_t i) -> const Vec3& { return positions[touched[i]]; }, along, weldRadius, scratch);
+    for (auto [later, earlier] : scratch.Close) {
+        uint32_t v = touched[later], u = touched[earlier];
+        if (rep[v] == v && rep[u] == u) rep[v] = u;
+    }
+    for (uint32_t v : touched) {
+        double d = distance[rep[v]];
+        side[v] = d > onPlane ? 1 : (d < -onPlane ? -1 : 0);
+    }
+
     // Every point the pieces below will ask for: the corners on the plane and the
     // crossings of the edges whose ends lie on opposite sides.
+    Outline outline(scratch);
+    auto& crossings = scratch.Crossings;
+    uint32_t* crossingsAt = scratch.CrossingsAt.data();
+    // Worked out from the edge's representatives in a fixed order, so that every
+    // triangle on the edge, and on its copies along a seam, gets the very same point.
+    auto crossingOf = [&](uint32_t a, uint32_t b) {
+        uint32_t low = std::min(a, b), high = std::max(a, b);
+        for (uint32_t x = crossingsAt[low]; x != c_none; x = crossings[x].Next)
+            if (crossings[x].High == high) return x;
+        uint32_t rLow = rep[low], rHigh = rep[high];
+        uint32_t lo = std::min(rLow, rHigh), hi = std::max(rLow, rHigh);
+        double t = static_cast<double>(distance[lo]) / (static_cast<double>(distance[lo]) - distance[hi]);
+        uint32_t candidate = outline.Register(lo, hi, [&] {
+            glm::dvec3 from(positions[lo]);
+            return Vec3(from + (glm::dvec3(positions[hi]) - from) * t);
+        });
+        auto made = static_cast<uint32_t>(crossings.size());
+        crossings.push_back({low, high, static_cast<float>(lo == rLow ? t : 1 - t), candidate, crossingsAt[low]});
+        crossingsAt[low] = made;
+        return made;
+    };
     for (auto& tri : near) {
-        const uint32_t* v = &mesh.SubMeshes[tri.SubMesh][tri.First];
-        uint32_t r[3] = {welder.Rep(v[0]), welder.Rep(v[1]), welder.Rep(v[2])};
-        if (r[0] == r[1] || r[1] == r[2] || r[2] == r[0]) continue;
+        const auto& v = tri.V;
+        uint32_t r[3] = {rep[v[0]], rep[v[1]], rep[v[2]]};
+        // Narrower than the weld radius: its neighbours close over it.
+        if (r[0] == r[1] || r[1] == r[2] || r[2] == r[0]) {
+            tri.Thin = true;
+            continue;
+        }
         for (int k = 0; k < 3; ++k) {
             uint32_t here = v[k], there = v[(k + 1) % 3];
-            if (side[here] == 0) outline.Register(PairKey(r[k], r[k]), [&] { return positions[r[k]]; });
-            if (side[here] * side[there] < 0) {
-                uint32_t lo = std::min(r[k], r[(k + 1) % 3]), hi = std::max(r[k], r[(k + 1) % 3]);
-                outline.Register(PairKey(lo, hi), [&] { return crossingOf(here, there).Position; });
-            }
+            if (side[here] == 0) tri.Cap[k] = outline.Register(r[k], r[k], [&] { return positions[r[k]]; });
+            if (side[here] * side[there] < 0) tri.Cross[k] = crossingOf(here, there);
         }
     }
-    outline.Resolve();
-    auto addUpper = [&](size_t s, const Corner& a, const Corner& b, const Corner& c) {
-        upper.Add(s, a, b, c);
-        const Corner* corners[3] = {&a, &b, &c};
-        for (int k = 0; k < 3; ++k) {
-            uint32_t from = corners[k]->Cap, to = corners[(k + 1) % 3]->Cap;
-            if (from != c_none && to != c_none && from != to) outline.Edges.emplace_back(from, to);
-        }
-    };
+    outline.Resolve(weldRadius, along);
+    for (auto& x : crossings) x.Point = outline.Point(x.Point);
+    for (auto& tri : near)
+        for (auto& cap : tri.Cap)
+            if (cap != c_none) cap = outline.Point(cap);
+
     auto pointOf = [&](const Corner& c) {
-        return c.Cap != c_none ? (uint64_t{1} << 32) + c.Cap : static_cast<uint64_t>(welder.Rep(c.A));
+        return c.Cap != c_none ? (uint64_t{1} << 32) + c.Cap : static_cast<uint64_t>(rep[c.Vertex]);
     };
     // Pieces are kept for the fold check only when the outline merged points,
     // which is the only way a fold comes about.
@@ -759,28 +662,34 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
     auto add = [&](bool toUpper, size_t s, const Corner& a, const Corner& b, const Corner& c) {
         auto same = [](const Corner& x, const Corner& y) { return x.Cap != c_none && x.Cap == y.Cap; };
         if (same(a, b) || same(b, c) || same(c, a)) return;
+        HullBuilder& hull = toUpper ? upper : lower;
+        auto& list = hull.Out->SubMeshes[s];
         if (outline.Merged) {
             std::array<uint64_t, 3> p{pointOf(a), pointOf(b), pointOf(c)};
             std::rotate(p.begin(), std::min_element(p.begin(), p.end()), p.end());
             bool reversed = p[2] < p[1];
             if (reversed) std::swap(p[1], p[2]);
-            auto& list = (toUpper ? upper : lower).Out->SubMeshes[s];
             pieces.push_back({p, reversed, toUpper, static_cast<uint32_t>(s), static_cast<uint32_t>(list.size())});
         }
-        if (toUpper) addUpper(s, a, b, c);
-        else lower.Add(s, a, b, c);
+        for (const Corner* corner : {&a, &b, &c})
+            list.push_back(corner->Vertex != c_none
+                               ? hull.Vertex(corner->Vertex)
+                               : hull.Crossing(crossings[corner->Crossing], outline.Points[corner->Cap]));
+        if (!toUpper) return;
+        if (a.Cap != c_none && b.Cap != c_none) outline.Edges.emplace_back(a.Cap, b.Cap);
+        if (b.Cap != c_none && c.Cap != c_none) outline.Edges.emplace_back(b.Cap, c.Cap);
+        if (c.Cap != c_none && a.Cap != c_none) outline.Edges.emplace_back(c.Cap, a.Cap);
     };
 
     for (auto& tri : near) {
-        const uint32_t* idx = &mesh.SubMeshes[tri.SubMesh][tri.First];
-        uint32_t v[3] = {idx[0], idx[1], idx[2]};
-        uint32_t r0 = welder.Rep(v[0]), r1 = welder.Rep(v[1]), r2 = welder.Rep(v[2]);
-        // Narrower than the weld radius: its neighbours close over it.
-        if (r0 == r1 || r1 == r2 || r2 == r0) continue;
+        if (tri.Thin) continue;
+        const auto& v = tri.V;
         int c[3] = {side[v[0]], side[v[1]], side[v[2]]};
         int above = (c[0] > 0) + (c[1] > 0) + (c[2] > 0);
         int below = (c[0] < 0) + (c[1] < 0) + (c[2] < 0);
         size_t s = tri.SubMesh;
+        auto plain = [&](int k) { return Corner{v[k], c_none, tri.Cap[k]}; };
+        auto cross = [&](int k) { return Corner{c_none, tri.Cross[k], crossings[tri.Cross[k]].Point}; };
 
         if (above == 0 || below == 0) {
             bool toUpper = above > 0;
@@ -789,28 +698,25 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
                 glm::dvec3 p0(positions[v[0]]), p1(positions[v[1]]), p2(positions[v[2]]);
                 toUpper = glm::dot(glm::cross(p1 - p0, p2 - p0), n) < 0;
             }
-            add(toUpper, s, plainCorner(v[0]), plainCorner(v[1]), plainCorner(v[2]));
+            add(toUpper, s, plain(0), plain(1), plain(2));
             continue;
         }
         if (above + below == 2) {
             // One corner on the plane: two pieces, one each side.
-            int z = c[0] == 0 ? 0 : (c[1] == 0 ? 1 : 2);
-            uint32_t vz = v[z], va = v[(z + 1) % 3], vb = v[(z + 2) % 3];
-            Corner cz = onPlaneCorner(vz), ca = plainCorner(va), cb = plainCorner(vb), cp = crossing(va, vb);
-            add(side[va] > 0, s, cz, ca, cp);
-            add(side[vb] > 0, s, cz, cp, cb);
+            int z = c[0] == 0 ? 0 : (c[1] == 0 ? 1 : 2), a = (z + 1) % 3, b = (z + 2) % 3;
+            Corner cz = plain(z), ca = plain(a), cb = plain(b), cp = cross(a);
+            add(c[a] > 0, s, cz, ca, cp);
+            add(c[b] > 0, s, cz, cp, cb);
             continue;
         }
         // One corner alone on its side: a triangle there, a quad on the other.
-        int lone = c[0] == c[1] ? 2 : (c[0] == c[2] ? 1 : 0);
-        uint32_t vl = v[lone], va = v[(lone + 1) % 3], vb = v[(lone + 2) % 3];
-        Corner cl = plainCorner(vl), ca = plainCorner(va), cb = plainCorner(vb);
-        Corner cp = crossing(vl, va), cq = crossing(vl, vb);
-        bool loneUpper = side[vl] > 0;
+        int lone = c[0] == c[1] ? 2 : (c[0] == c[2] ? 1 : 0), a = (lone + 1) % 3, b = (lone + 2) % 3;
+        Corner cl = plain(lone), ca = plain(a), cb = plain(b), cp = cross(lone), cq = cross(b);
+        bool loneUpper = c[lone] > 0;
         add(loneUpper, s, cl, cp, cq);
         // The quad p, a, b, q is convex; split it along its shorter diagonal.
-        float pb = glm::distance(cp.Position, cb.Position), aq = glm::distance(ca.Position, cq.Position);
-        if (pb <= aq) {
+        const Vec3 &p = outline.Points[cp.Cap], &q = outline.Points[cq.Cap];
+        if (glm::distance(p, positions[v[b]]) <= glm::distance(positions[v[a]], q)) {
             add(!loneUpper, s, cp, ca, cb);
             add(!loneUpper, s, cp, cb, cq);
         } else {
@@ -823,15 +729,15 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
 
     // The cap: the outline laid into the plane (u, v, normal right-handed, so the
     // upper hull's open edges run counter-clockwise around the section) and filled.
-    glm::dvec3 helper = std::abs(n.x) < 0.6 ? glm::dvec3(1, 0, 0) : glm::dvec3(0, 1, 0);
-    glm::dvec3 uAxis = glm::normalize(glm::cross(n, helper));
-    glm::dvec3 vAxis = glm::cross(n, uAxis);
-    std::vector<glm::dvec2> flat(outline.Points.size());
-    for (size_t i = 0; i < flat.size(); ++i) {
+    const size_t pointCount = outline.Points.size();
+    auto& flat = scratch.Flat;
+    flat.resize(pointCount);
+    for (size_t i = 0; i < pointCount; ++i) {
         glm::dvec3 d = glm::dvec3(outline.Points[i]) - origin;
         flat[i] = {glm::dot(d, uAxis), glm::dot(d, vAxis)};
     }
-    std::vector<uint32_t> cap = PolygonTriangulator::Triangulate(flat, Loops(OpenEdges(outline.Edges), flat));
+    OpenEdges(outline.Edges, pointCount, scratch);
+    std::vector<uint32_t> cap = PolygonTriangulator::Triangulate(flat, Loops(flat, scratch));
 
     glm::dvec2 lo(std::numeric_limits<double>::infinity()), hi(-std::numeric_limits<double>::infinity());
     for (uint32_t i : cap) {
@@ -839,25 +745,33 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
         hi = glm::max(hi, flat[i]);
     }
     double span = std::max(hi.x - lo.x, hi.y - lo.y);
-    std::vector<uint32_t> upperCap(outline.Points.size(), c_none), lowerCap(outline.Points.size(), c_none);
+    // Each cap corner is made in both hulls the first time a triangle uses it.
+    auto& upperMade = scratch.CapMade[0];
+    auto& lowerMade = scratch.CapMade[1];
+    upperMade.assign(pointCount, c_none);
+    lowerMade.resize(pointCount);
     const Vec3 up(n);
-    auto capVertex = [&](uint32_t i, HullBuilder& hull, std::vector<uint32_t>& made, const Vec3& facing) {
-        if (made[i] == c_none) {
+    auto capCorner = [&](uint32_t i) {
+        if (upperMade[i] == c_none) {
             glm::dvec2 share = span > 0 ? (flat[i] - lo) / span : glm::dvec2(0);
-            made[i] = hull.CapVertex(outline.Points[i], facing, region.Start + region.Size * Vec2(share));
+            Vec2 uv = region.Start + region.Size * Vec2(share);
+            upperMade[i] = upper.CapVertex(outline.Points[i], -up, uv);
+            lowerMade[i] = lower.CapVertex(outline.Points[i], up, uv);
         }
-        return made[i];
     };
     auto& upperList = upper.Out->SubMeshes[capIndex];
     auto& lowerList = lower.Out->SubMeshes[capIndex];
+    upperList.reserve(upperList.size() + cap.size());
+    lowerList.reserve(lowerList.size() + cap.size());
     for (size_t t = 0; t + 2 < cap.size(); t += 3) {
         uint32_t a = cap[t], b = cap[t + 1], c = cap[t + 2];
-        lowerList.insert(lowerList.end(), {capVertex(a, lower, lowerCap, up), capVertex(b, lower, lowerCap, up),
-                                           capVertex(c, lower, lowerCap, up)});
-        upperList.insert(upperList.end(), {capVertex(a, upper, upperCap, -up), capVertex(c, upper, upperCap, -up),
-                                           capVertex(b, upper, upperCap, -up)});
+        capCorner(a);
+        capCorner(b);
+        capCorner(c);
+        lowerList.insert(lowerList.end(), {lowerMade[a], lowerMade[b], lowerMade[c]});
+        upperList.insert(upperList.end(), {upperMade[a], upperMade[c], upperMade[b]});
     }
-    return SlicedHull{std::move(upper.Out), std::move(lower.Out)};
+    return SlicedHull{upper.Finish(), lower.Finish()};
 }
 
 std::optional<SlicedHull> SliceObject(const GameObject& object, const Vec3& worldPoint, const Vec3& worldNormal,
