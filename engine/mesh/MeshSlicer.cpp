@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <tuple>
@@ -33,6 +34,10 @@ struct EdgeCrossing {
     uint32_t Point;      ///< its point of the outline (its candidate until the outline is resolved)
     uint32_t Next;       ///< the next crossing listed at Low
     std::array<uint32_t, 2> Made{c_none, c_none};  ///< its vertex in the upper and the lower hull
+    /// The corner both hulls get: at its outline point, with the normal and both
+    /// UV sets blended along the edge. Worked out once the outline is resolved.
+    Vec3 Position{0}, Normal{0};
+    Vec2 Uv{0}, Uv2{0};
 };
 
 // A point of the outline before crowds merge, keyed by what made it: a corner on
@@ -79,17 +84,33 @@ struct Piece {
 
 // The corners a hull gets besides the settled source vertices (copies of near
 // corners, crossings, the cap's corners), gathered as they are made and put
-// after the settled ones when the hull is finished.
+// after the settled ones when the hull is finished. They are written in place
+// into room kept from slice to slice, every attribute whether or not the
+// source has it (only those it has go over).
 struct NewCorners {
     std::vector<Vec3> Positions, Normals;
     std::vector<Vec2> Uv, Uv2;
+    uint32_t Count = 0;
 
-    void Clear() {
-        Positions.clear();
-        Normals.clear();
-        Uv.clear();
-        Uv2.clear();
+    uint32_t Add(const Vec3& position, const Vec3& normal, const Vec2& uv, const Vec2& uv2) {
+        if (Count == _room) Grow();
+        Positions[Count] = position;
+        Normals[Count] = normal;
+        Uv[Count] = uv;
+        Uv2[Count] = uv2;
+        return Count++;
     }
+
+private:
+    [[gnu::noinline]] void Grow() {
+        _room = std::max<uint32_t>(64, 2 * _room);
+        Positions.resize(_room);
+        Normals.resize(_room);
+        Uv.resize(_room);
+        Uv2.resize(_room);
+    }
+
+    uint32_t _room = 0;
 };
 
 // What a slice needs besides its two hulls, kept by each thread from one slice
@@ -103,10 +124,13 @@ struct Scratch {
     std::vector<float> Distance;
     std::vector<uint32_t> Where;  ///< where each vertex lies, and its place (c_above and the rest)
     std::vector<int8_t> Side;     ///< the side after welding, for corners of near triangles
-    /// The settled vertices of each hull as runs of consecutive ones (first, count),
-    /// so that they go over in bulk copies.
+    /// The settled vertices of each hull as runs of consecutive ones (the first
+    /// one, and its place in the hull), so that they go over in bulk copies.
     std::array<std::vector<std::pair<uint32_t, uint32_t>>, 2> Runs;
     std::array<std::vector<uint32_t>, 2> Whole;  ///< a sub-mesh's whole triangles for each hull, as they are found
+    /// How far each hull's sub-meshes are filled: their lists have room for the
+    /// pieces of their near triangles past that, and are cut back at the end.
+    std::array<std::vector<uint32_t>, 2> Filled;
 
     std::vector<uint32_t> Rep;                  ///< welded vertex -> its representative
     std::array<std::vector<uint32_t>, 2> Late;  ///< near vertex -> its copy in the upper, lower hull
@@ -117,7 +141,7 @@ struct Scratch {
     std::vector<NearTriangle> Near;
     std::vector<EdgeCrossing> Crossings;
     std::vector<Candidate> Candidates;
-    std::vector<std::pair<double, uint32_t>> Along;
+    std::vector<uint64_t> Along;
     std::vector<std::pair<uint32_t, uint32_t>> Close;
     std::vector<uint32_t> Parent, FinalIds;
     std::vector<Vec3> Points;
@@ -142,7 +166,7 @@ struct Scratch {
         for (uint32_t v : Touched) Rep[v] = Late[0][v] = Late[1][v] = CrossingsAt[v] = CandidatesAt[v] = c_none;
         Touched.clear();
         for (auto& runs : Runs) runs.clear();
-        for (auto& made : New) made.Clear();
+        for (auto& made : New) made.Count = 0;
         Near.clear();
         Crossings.clear();
         Candidates.clear();
@@ -192,17 +216,34 @@ template <class PositionOf>
 void ClosePairs(size_t count, PositionOf&& at, const glm::dvec3& direction, double radius, Scratch& scratch) {
     auto& along = scratch.Along;
     auto& close = scratch.Close;
-    along.clear();
+    along.resize(count);
     close.clear();
-    for (size_t i = 0; i < count; ++i) along.emplace_back(glm::dot(glm::dvec3(at(i)), direction), static_cast<uint32_t>(i));
+    // Sorted as single words: the place along the direction in single precision,
+    // as bits that order like the numbers, over the point's index.
+    float farthest = 0;
+    for (size_t i = 0; i < count; ++i) {
+        auto f = static_cast<float>(glm::dot(glm::dvec3(at(i)), direction));
+        farthest = std::max(farthest, std::abs(f));
+        auto bits = std::bit_cast<uint32_t>(f);
+        bits = bits & 0x80000000u ? ~bits : bits | 0x80000000u;
+        along[i] = uint64_t{bits} << 32 | i;
+    }
     std::sort(along.begin(), along.end());
-    // A hair over the radius, for the rounding of the two projections.
-    const double reach = radius * (1 + 1e-9);
+    auto place = [&](size_t k) {
+        auto bits = static_cast<uint32_t>(along[k] >> 32);
+        return static_cast<double>(std::bit_cast<float>(bits & 0x80000000u ? bits & 0x7fffffffu : ~bits));
+    };
+    // Rounding to single precision moves each place by at most half a step at
+    // the farthest; the reach allows for two such, and a hair for the projection.
+    const double reach = radius * (1 + 1e-9) + std::ldexp(static_cast<double>(farthest), -23);
     for (size_t a = 0; a < count; ++a) {
-        glm::dvec3 p(at(along[a].second));
-        for (size_t b = a + 1; b < count && along[b].first - along[a].first <= reach; ++b)
-            if (glm::distance(p, glm::dvec3(at(along[b].second))) <= radius)
-                close.emplace_back(std::max(along[a].second, along[b].second), std::min(along[a].second, along[b].second));
+        auto i = static_cast<uint32_t>(along[a]);
+        glm::dvec3 p(at(i));
+        double from = place(a);
+        for (size_t b = a + 1; b < count && place(b) - from <= reach; ++b) {
+            auto j = static_cast<uint32_t>(along[b]);
+            if (glm::distance(p, glm::dvec3(at(j))) <= radius) close.emplace_back(std::max(i, j), std::min(i, j));
+        }
     }
     std::sort(close.begin(), close.end());
 }
@@ -228,20 +269,14 @@ public:
         return made;
     }
 
-    /// The crossing's corner, at `position` (its point of the outline).
-    uint32_t Crossing(EdgeCrossing& x, const Vec3& position) {
+    uint32_t Crossing(EdgeCrossing& x) {
         uint32_t& made = x.Made[_which];
-        if (made == c_none) made = Blend(x, position);
+        if (made == c_none) made = _settled + _new.Add(x.Position, x.Normal, x.Uv, x.Uv2);
         return made;
     }
 
     uint32_t CapVertex(const Vec3& position, const Vec3& normal, const Vec2& uv) {
-        uint32_t index = Next();
-        _new.Positions.push_back(position);
-        if (!_source.Normals.empty()) _new.Normals.push_back(normal);
-        if (!_source.Uv.empty()) _new.Uv.push_back(uv);
-        if (!_source.Uv2.empty()) _new.Uv2.push_back(uv);
-        return index;
+        return _settled + _new.Add(position, normal, uv, uv);
     }
 
     /// The vertex arrays: the settled vertices in order, then the new corners.
@@ -249,9 +284,13 @@ public:
         const auto& runs = _scratch.Runs[_which];
         auto build = [&](auto& out, const auto& in, const auto& made) {
             if (in.empty()) return;
-            out.reserve(_settled + made.size());
-            for (auto [first, length] : runs) out.insert(out.end(), in.begin() + first, in.begin() + first + length);
-            out.insert(out.end(), made.begin(), made.end());
+            out.reserve(_settled + _new.Count);
+            for (size_t r = 0; r < runs.size(); ++r) {
+                auto [first, place] = runs[r];
+                uint32_t length = (r + 1 < runs.size() ? runs[r + 1].second : _settled) - place;
+                out.insert(out.end(), in.begin() + first, in.begin() + first + length);
+            }
+            out.insert(out.end(), made.begin(), made.begin() + _new.Count);
         };
         build(Out->Positions, _source.Positions, _new.Positions);
         build(Out->Normals, _source.Normals, _new.Normals);
@@ -263,30 +302,10 @@ public:
     std::unique_ptr<Mesh> Out;
 
 private:
-    uint32_t Next() const { return _settled + static_cast<uint32_t>(_new.Positions.size()); }
-
-    uint32_t Copy(uint32_t v) {
-        uint32_t index = Next();
-        _new.Positions.push_back(_source.Positions[v]);
-        if (!_source.Normals.empty()) _new.Normals.push_back(_source.Normals[v]);
-        if (!_source.Uv.empty()) _new.Uv.push_back(_source.Uv[v]);
-        if (!_source.Uv2.empty()) _new.Uv2.push_back(_source.Uv2[v]);
-        return index;
-    }
-
-    // The normal and both UV sets blended along the crossed edge.
-    uint32_t Blend(const EdgeCrossing& x, const Vec3& position) {
-        uint32_t index = Next();
-        _new.Positions.push_back(position);
-        if (!_source.Normals.empty()) {
-            const Vec3& a = _source.Normals[x.Low];
-            Vec3 n = glm::mix(a, _source.Normals[x.High], x.Share);
-            float len = glm::length(n);
-            _new.Normals.push_back(len > 0 ? n / len : a);
-        }
-        if (!_source.Uv.empty()) _new.Uv.push_back(glm::mix(_source.Uv[x.Low], _source.Uv[x.High], x.Share));
-        if (!_source.Uv2.empty()) _new.Uv2.push_back(glm::mix(_source.Uv2[x.Low], _source.Uv2[x.High], x.Share));
-        return index;
+    [[gnu::noinline]] uint32_t Copy(uint32_t v) {
+        const Mesh& m = _source;
+        return _settled + _new.Add(m.Positions[v], m.Normals.empty() ? Vec3(0) : m.Normals[v],
+                                   m.Uv.empty() ? Vec2(0) : m.Uv[v], m.Uv2.empty() ? Vec2(0) : m.Uv2[v]);
     }
 
     const Mesh& _source;
@@ -507,20 +526,24 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
 
     // Signed distances; the mesh's bounds for the plane tolerance, and its largest
     // coordinate for the weld radius, since rounding grows with the coordinates.
+    // Plain scalars, so that the compiler can keep it all in registers.
     float* distance = scratch.Distance.data();
+    const double ox = origin.x, oy = origin.y, oz = origin.z, nx = n.x, ny = n.y, nz = n.z;
     double lowest = std::numeric_limits<double>::infinity(), highest = -lowest;
-    Vec3 least(std::numeric_limits<float>::infinity()), most(-std::numeric_limits<float>::infinity());
-    bool finite = true;  // a position or plane point that is not would poison every look-up below
+    float lx = std::numeric_limits<float>::infinity(), ly = lx, lz = lx, hx = -lx, hy = -lx, hz = -lx;
+    double poison = 0;  // 0 unless a distance is not finite, which would poison every look-up below
     for (size_t v = 0; v < vertexCount; ++v) {
-        const Vec3& p = positions[v];
-        double d = glm::dot(glm::dvec3(p) - origin, n);
-        finite &= std::isfinite(d);
+        const float x = positions[v].x, y = positions[v].y, z = positions[v].z;
+        double d = (x - ox) * nx + (y - oy) * ny + (z - oz) * nz;
+        poison += d - d;
         distance[v] = static_cast<float>(d);
         lowest = std::min(lowest, d);
         highest = std::max(highest, d);
-        least = glm::min(least, p);
-        most = glm::max(most, p);
+        lx = std::min(lx, x), ly = std::min(ly, y), lz = std::min(lz, z);
+        hx = std::max(hx, x), hy = std::max(hy, y), hz = std::max(hz, z);
     }
+    const bool finite = poison == 0;
+    const Vec3 least(lx, ly, lz), most(hx, hy, hz);
     glm::dvec3 magnitude = glm::max(glm::abs(glm::dvec3(least)), glm::abs(glm::dvec3(most)));
     const double weldRadius = c_weldShare * std::max({magnitude.x, magnitude.y, magnitude.z});
     const double onPlane = std::max(c_planeShare * glm::length(glm::dvec3(most) - glm::dvec3(least)), 4 * weldRadius);
@@ -531,53 +554,63 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
     // it together) are judged after welding, by their representative.
     const float band = static_cast<float>(onPlane + 2 * weldRadius);
     uint32_t* where = scratch.Where.data();
-    std::array<uint32_t, 2> settled{0, 0};
-    uint32_t previous = 0;
+    uint32_t settledAbove = 0, settledBelow = 0, previous = 0;
     for (size_t v = 0; v < vertexCount; ++v) {
-        float d = distance[v];
-        uint32_t w = c_nearPlane;
-        if (d > band || d < -band) {
-            size_t hull = d > band ? 0 : 1;
-            w = (hull == 0 ? c_above : c_below) | settled[hull]++;
-            auto& runs = scratch.Runs[hull];
-            if ((w & c_whereMask) == previous) ++runs.back().second;
-            else runs.emplace_back(static_cast<uint32_t>(v), 1);
-        }
+        const float d = distance[v];
+        const bool up = d > band, down = d < -band;
+        const uint32_t w = up ? c_above | settledAbove : (down ? c_below | settledBelow : c_nearPlane);
+        settledAbove += up;
+        settledBelow += down;
         where[v] = w;
-        previous = w & c_whereMask;
+        // A new run starts where the side changes.
+        if ((w & c_whereMask) != previous) {
+            previous = w & c_whereMask;
+            if (up || down) scratch.Runs[up ? 0 : 1].emplace_back(static_cast<uint32_t>(v), w & c_slotMask);
+        }
     }
+    const std::array<uint32_t, 2> settled{settledAbove, settledBelow};
 
     // Triangles with every corner settled on one side go over as they are. Each
-    // is written to both hulls' lists, and the one it belongs to moves on.
+    // is written to the end of one hull's list (the lower one's when it belongs
+    // to neither), and only the list it belongs to moves on.
     size_t capIndex = static_cast<size_t>(std::max(capSubMesh, 0));
     size_t subMeshCount = std::max(mesh.SubMeshes.size(), capIndex + 1);
     HullBuilder upper(mesh, subMeshCount, scratch, 0, settled[0]);
     HullBuilder lower(mesh, subMeshCount, scratch, 1, settled[1]);
     auto& near = scratch.Near;
+    for (auto& filled : scratch.Filled) filled.assign(subMeshCount, 0);
     for (size_t s = 0; s < mesh.SubMeshes.size(); ++s) {
         const auto& list = mesh.SubMeshes[s];
         for (auto& whole : scratch.Whole)
-            if (whole.size() < list.size()) whole.resize(list.size());
-        uint32_t* toUp = scratch.Whole[0].data();
-        uint32_t* toDown = scratch.Whole[1].data();
-        size_t ups = 0, downs = 0, nearBefore = near.size();
+            if (whole.size() < list.size() + 3) whole.resize(list.size() + 3);
+        uint32_t* const upStart = scratch.Whole[0].data();
+        uint32_t* const downStart = scratch.Whole[1].data();
+        uint32_t* toUp = upStart;
+        uint32_t* toDown = downStart;
+        size_t nearBefore = near.size();
         const uint32_t* idx = list.data();
-        for (size_t t = 0; t + 2 < list.size(); t += 3) {
-            uint32_t a = where[idx[t]], b = where[idx[t + 1]], c = where[idx[t + 2]];
+        const uint32_t* const end = idx + list.size() / 3 * 3;
+        for (; idx != end; idx += 3) {
+            uint32_t a = where[idx[0]], b = where[idx[1]], c = where[idx[2]];
             uint32_t all = (a | b | c) & c_whereMask;
-            toUp[ups] = toDown[downs] = a & c_slotMask;
-            toUp[ups + 1] = toDown[downs + 1] = b & c_slotMask;
-            toUp[ups + 2] = toDown[downs + 2] = c & c_slotMask;
-            ups += all == c_above ? 3 : 0;
-            downs += all == c_below ? 3 : 0;
-            if (all == c_nearPlane) near.push_back({{idx[t], idx[t + 1], idx[t + 2]}, static_cast<uint32_t>(s)});
+            bool isUp = all == c_above;
+            uint32_t* to = isUp ? toUp : toDown;
+            to[0] = a & c_slotMask;
+            to[1] = b & c_slotMask;
+            to[2] = c & c_slotMask;
+            toUp += isUp ? 3 : 0;
+            toDown += all == c_below ? 3 : 0;
+            if (all == c_nearPlane) near.push_back({{idx[0], idx[1], idx[2]}, static_cast<uint32_t>(s)});
         }
         // Room for the pieces of the near triangles too, two a hull each at most.
         size_t pieces = 6 * (near.size() - nearBefore);
-        for (auto [hull, count] : {std::pair{&upper, ups}, std::pair{&lower, downs}}) {
+        for (auto [hull, start, stop] : {std::tuple{&upper, upStart, toUp}, std::tuple{&lower, downStart, toDown}}) {
             auto& out = hull->Out->SubMeshes[s];
+            auto count = static_cast<uint32_t>(stop - start);
             out.reserve(count + pieces);
-            out.assign(scratch.Whole[hull == &upper ? 0 : 1].data(), scratch.Whole[hull == &upper ? 0 : 1].data() + count);
+            out.assign(start, stop);
+            out.resize(count + pieces);
+            scratch.Filled[hull == &upper ? 0 : 1][s] = count;
         }
     }
 
@@ -648,7 +681,21 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
         }
     }
     outline.Resolve(weldRadius, along);
-    for (auto& x : crossings) x.Point = outline.Point(x.Point);
+    // Each crossing's corner, the same in both hulls: its normal and both UV sets
+    // blended along its edge.
+    const bool hasNormals = !mesh.Normals.empty(), hasUv = !mesh.Uv.empty(), hasUv2 = !mesh.Uv2.empty();
+    for (auto& x : crossings) {
+        x.Point = outline.Point(x.Point);
+        x.Position = outline.Points[x.Point];
+        if (hasNormals) {
+            const Vec3& a = mesh.Normals[x.Low];
+            Vec3 blended = glm::mix(a, mesh.Normals[x.High], x.Share);
+            float len = glm::length(blended);
+            x.Normal = len > 0 ? blended / len : a;
+        }
+        if (hasUv) x.Uv = glm::mix(mesh.Uv[x.Low], mesh.Uv[x.High], x.Share);
+        if (hasUv2) x.Uv2 = glm::mix(mesh.Uv2[x.Low], mesh.Uv2[x.High], x.Share);
+    }
     for (auto& tri : near)
         for (auto& cap : tri.Cap)
             if (cap != c_none) cap = outline.Point(cap);
@@ -659,26 +706,37 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
     // Pieces are kept for the fold check only when the outline merged points,
     // which is the only way a fold comes about.
     auto& pieces = scratch.Pieces;
-    auto add = [&](bool toUpper, size_t s, const Corner& a, const Corner& b, const Corner& c) {
+    // A near triangle gives at most three outline edges (one lying in the plane).
+    outline.Edges.resize(3 * near.size());
+    size_t edges = 0;
+    auto indexIn = [&](HullBuilder& hull, const Corner& c) __attribute__((always_inline)) {
+        return c.Vertex != c_none ? hull.Vertex(c.Vertex) : hull.Crossing(crossings[c.Crossing]);
+    };
+    // Inlined: a slice adds a few hundred pieces, and each is a handful of words.
+    auto add = [&](bool toUpper, size_t s, const Corner& a, const Corner& b, const Corner& c) __attribute__((always_inline)) {
         auto same = [](const Corner& x, const Corner& y) { return x.Cap != c_none && x.Cap == y.Cap; };
         if (same(a, b) || same(b, c) || same(c, a)) return;
         HullBuilder& hull = toUpper ? upper : lower;
-        auto& list = hull.Out->SubMeshes[s];
+        uint32_t& filled = scratch.Filled[toUpper ? 0 : 1][s];
         if (outline.Merged) {
             std::array<uint64_t, 3> p{pointOf(a), pointOf(b), pointOf(c)};
             std::rotate(p.begin(), std::min_element(p.begin(), p.end()), p.end());
             bool reversed = p[2] < p[1];
             if (reversed) std::swap(p[1], p[2]);
-            pieces.push_back({p, reversed, toUpper, static_cast<uint32_t>(s), static_cast<uint32_t>(list.size())});
+            pieces.push_back({p, reversed, toUpper, static_cast<uint32_t>(s), filled});
         }
-        for (const Corner* corner : {&a, &b, &c})
-            list.push_back(corner->Vertex != c_none
-                               ? hull.Vertex(corner->Vertex)
-                               : hull.Crossing(crossings[corner->Crossing], outline.Points[corner->Cap]));
+        uint32_t* to = hull.Out->SubMeshes[s].data() + filled;
+        to[0] = indexIn(hull, a);
+        to[1] = indexIn(hull, b);
+        to[2] = indexIn(hull, c);
+        filled += 3;
         if (!toUpper) return;
-        if (a.Cap != c_none && b.Cap != c_none) outline.Edges.emplace_back(a.Cap, b.Cap);
-        if (b.Cap != c_none && c.Cap != c_none) outline.Edges.emplace_back(b.Cap, c.Cap);
-        if (c.Cap != c_none && a.Cap != c_none) outline.Edges.emplace_back(c.Cap, a.Cap);
+        auto edge = [&](const Corner& x, const Corner& y) {
+            if (x.Cap != c_none && y.Cap != c_none) outline.Edges[edges++] = {x.Cap, y.Cap};
+        };
+        edge(a, b);
+        edge(b, c);
+        edge(c, a);
     };
 
     for (auto& tri : near) {
@@ -724,6 +782,10 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
             add(!loneUpper, s, cq, ca, cb);
         }
     }
+    outline.Edges.resize(edges);
+    for (auto* hull : {&upper, &lower})
+        for (size_t s = 0; s < subMeshCount; ++s)
+            hull->Out->SubMeshes[s].resize(scratch.Filled[hull == &upper ? 0 : 1][s]);
     if (outline.Merged) RemoveFolds(pieces, *upper.Out, *lower.Out);
     if (upper.Out->TriangleCount() == 0 || lower.Out->TriangleCount() == 0) return std::nullopt;
 
@@ -761,15 +823,18 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
     };
     auto& upperList = upper.Out->SubMeshes[capIndex];
     auto& lowerList = lower.Out->SubMeshes[capIndex];
-    upperList.reserve(upperList.size() + cap.size());
-    lowerList.reserve(lowerList.size() + cap.size());
-    for (size_t t = 0; t + 2 < cap.size(); t += 3) {
+    size_t upperFrom = upperList.size(), lowerFrom = lowerList.size();
+    upperList.resize(upperFrom + cap.size());
+    lowerList.resize(lowerFrom + cap.size());
+    uint32_t* toUpper = upperList.data() + upperFrom;
+    uint32_t* toLower = lowerList.data() + lowerFrom;
+    for (size_t t = 0; t + 2 < cap.size(); t += 3, toUpper += 3, toLower += 3) {
         uint32_t a = cap[t], b = cap[t + 1], c = cap[t + 2];
         capCorner(a);
         capCorner(b);
         capCorner(c);
-        lowerList.insert(lowerList.end(), {lowerMade[a], lowerMade[b], lowerMade[c]});
-        upperList.insert(upperList.end(), {upperMade[a], upperMade[c], upperMade[b]});
+        toLower[0] = lowerMade[a], toLower[1] = lowerMade[b], toLower[2] = lowerMade[c];
+        toUpper[0] = upperMade[a], toUpper[1] = upperMade[c], toUpper[2] = upperMade[b];
     }
     return SlicedHull{upper.Finish(), lower.Finish()};
 }
