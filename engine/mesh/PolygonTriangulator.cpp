@@ -229,18 +229,107 @@ private:
 
 // A corner of the ring being clipped and its live neighbours. The points are
 // copied in ring order so that the clipping reads one array rather than looking
-// every point up through the ring.
+// every point up through the ring. The squared side lengths are kept as well:
+// each side belongs to two ears, and the ear's new edge becomes a side of both
+// neighbours' next ears, so a clip measures two new lengths rather than six, and
+// the clear check takes its slack from the same longest side as the shape.
 struct Corner {
     Point P;
     uint32_t Prev, Next;
-    bool Alive;
+    double Out;      // the side to Next, squared
+    double Across;   // Prev to Next squared, while the corner is offered as an ear
+    double Longest;  // the longest of the ear's three sides squared, likewise
 };
 
-// A corner that may block ears, with its point beside it: an ear's scan over the
-// blockers in its x range then turns most of them away without a lookup.
+// A corner that may block ears, with its point beside it: a scan over the
+// blockers near an ear then turns most of them away without a lookup.
 struct Blocker {
     Point P;
     uint32_t Node;
+    uint32_t Cell;
+};
+
+// The blockers in a uniform grid of cells over their bounding box, about one
+// blocker a cell, each cell's blockers side by side. Sorted by x alone, a large
+// ear's x range took in blockers from the far side of the ring as well; the grid
+// offers only those in cells that the ear's bounding box meets. The cell of a
+// coordinate only ever grows with it, so a blocker within the box always lies in
+// one of those cells: the grid skips blockers the box test would turn away, and
+// nothing else. A clipped corner leaves its cell at once, so that dead blockers
+// are not looked at again and again.
+class BlockerGrid {
+public:
+    // Fills the grid with `blockers`, which all lie within [low, high].
+    void Build(std::vector<Blocker>& blockers, Point low, Point high, size_t corners) {
+        m_at.assign(corners, c_none);
+        m_count = static_cast<uint32_t>(blockers.size());
+        if (m_count == 0) return;
+        m_side = static_cast<uint32_t>(std::ceil(std::sqrt(static_cast<double>(m_count))));
+        m_last = m_side - 1;
+        m_low = low;
+        m_scale = {Scale(high.x - low.x), Scale(high.y - low.y)};
+        size_t cells = size_t(m_side) * m_side;
+        m_begin.assign(cells + 1, 0);
+        for (Blocker& b : blockers) {
+            b.Cell = Column(b.P.x) + m_side * Row(b.P.y);
+            ++m_begin[b.Cell + 1];
+        }
+        for (size_t i = 0; i < cells; ++i) m_begin[i + 1] += m_begin[i];
+        m_items.resize(blockers.size());
+        for (const Blocker& b : blockers) {
+            uint32_t at = m_begin[b.Cell]++;
+            m_items[at] = b;
+            m_at[b.Node] = at;
+        }
+        // Each cell's count went onto its start: move the starts back one cell.
+        for (size_t i = cells; i > 0; --i) m_begin[i] = m_begin[i - 1];
+        m_begin[0] = 0;
+    }
+
+    bool Empty() const { return m_count == 0; }
+
+    // Takes a clipped corner out, if it is a blocker: its point becomes not a
+    // number, which no box holds, so a scan drops it with the box test it makes
+    // anyway (a blocker that is not a number blocks nothing in any case).
+    void Remove(uint32_t node) {
+        uint32_t at = m_at[node];
+        if (at != c_none) m_items[at].P = Point(std::numeric_limits<double>::quiet_NaN());
+    }
+
+    // Whether `blocks` says yes for any blocker in the cells that the box [low,
+    // high] meets. A row's cells lie side by side, so each row is one run.
+    template <class Blocks>
+    bool Any(Point low, Point high, const Blocks& blocks) const {
+        uint32_t x0 = Column(low.x), x1 = Column(high.x) + 1, y0 = Row(low.y), y1 = Row(high.y);
+        const Blocker* items = m_items.data();
+        const uint32_t* begin = m_begin.data();
+        for (uint32_t row = y0 * m_side; row <= y1 * m_side; row += m_side)
+            for (const Blocker *it = items + begin[row + x0], *stop = items + begin[row + x1]; it != stop; ++it)
+                if (blocks(*it)) return true;
+        return false;
+    }
+
+private:
+    static constexpr uint32_t c_none = std::numeric_limits<uint32_t>::max();
+
+    // Cells per unit along a side of the box; none when the box is flat that way
+    // (or not finite), which puts every blocker into the first column or row.
+    double Scale(double extent) const {
+        double scale = m_side / extent;
+        return extent > 0 && scale < std::numeric_limits<double>::infinity() ? scale : 0;
+    }
+    // Clamped to the grid, so that boxes reaching past it (and values that are not
+    // numbers) still come out as cells.
+    uint32_t Index(double t) const { return static_cast<uint32_t>(std::min(std::max(0.0, t), m_last)); }
+    uint32_t Column(double x) const { return Index((x - m_low.x) * m_scale.x); }
+    uint32_t Row(double y) const { return Index((y - m_low.y) * m_scale.y); }
+
+    std::vector<Blocker> m_items;
+    std::vector<uint32_t> m_begin;  // each cell's first blocker, and one past the last cell's last
+    std::vector<uint32_t> m_at;            // where each corner sits in m_items, or c_none
+    Point m_low{}, m_scale{};
+    double m_last = 0;  // the last column or row, as the clamp for the cell of a coordinate
+    uint32_t m_side = 1, m_count = 0;
 };
 
 // What one ring's clipping works in. A slice fills its cut faces ring after ring,
@@ -250,6 +339,7 @@ struct Blocker {
 struct ClipScratch {
     std::vector<Corner> Corners;
     std::vector<Blocker> Blockers;
+    BlockerGrid Grid;
     EarHeap Ears;
 };
 
@@ -267,54 +357,68 @@ void ClipEars(const std::vector<Point>& points, const std::vector<uint32_t>& rin
     size_t n = ring.size();
     if (n < 3) return;
     thread_local ClipScratch scratch;
-    auto& [cornerList, blockerList, ears] = scratch;
+    auto& [cornerList, blockerList, grid, ears] = scratch;
     cornerList.resize(n);
     Corner* corners = cornerList.data();
     for (size_t i = 0; i < n; ++i)
-        corners[i] = {points[ring[i]], static_cast<uint32_t>(i == 0 ? n - 1 : i - 1), static_cast<uint32_t>(i + 1 == n ? 0 : i + 1), true};
+        corners[i] = {points[ring[i]], static_cast<uint32_t>(i == 0 ? n - 1 : i - 1), static_cast<uint32_t>(i + 1 == n ? 0 : i + 1), 0, 0, 0};
+    for (size_t i = 0; i < n; ++i) {
+        Point side = corners[corners[i].Next].P - corners[i].P;
+        corners[i].Out = glm::dot(side, side);
+    }
     auto turnAt = [&](size_t node) { return Turn(corners[corners[node].Prev].P, corners[node].P, corners[corners[node].Next].P); };
     // Twice the ear's area over its longest side squared: 0.87 for an equilateral
     // triangle, down to 0 for a flat one; not positive when the corner is not convex.
+    // A side squared comes out the same whichever way it is measured, so the kept
+    // lengths give the very value that measuring the three sides afresh would.
     auto shape = [&](size_t node) {
-        const Point &pa = corners[corners[node].Prev].P, &pb = corners[node].P, &pc = corners[corners[node].Next].P;
-        double turn = Turn(pa, pb, pc);
+        Corner& k = corners[node];
+        const Point &pa = corners[k.Prev].P, &pc = corners[k.Next].P;
+        double turn = Turn(pa, k.P, pc);
         if (!(turn > 0)) return 0.0;
-        Point ab = pb - pa, bc = pc - pb, ca = pa - pc;
-        return turn / std::max({glm::dot(ab, ab), glm::dot(bc, bc), glm::dot(ca, ca)});
+        Point ca = pa - pc;
+        k.Across = glm::dot(ca, ca);
+        k.Longest = std::max({corners[k.Prev].Out, k.Out, k.Across});
+        return turn / k.Longest;
     };
     // Only corners that are reflex, or so nearly flat that rounding may have made
     // them look convex, can lie in an ear; one that lies on the ear's new edge (to
     // within rounding) blocks it as well, or it would end up inside that edge.
-    // Sorted by x, so that each ear looks only at those within its own x range.
+    // A grid over them lets each ear look only at those near it.
     // The untouched ring's shapes pick the first ears as well.
     blockerList.clear();
     ears.Reset(n);
+    constexpr double c_huge = std::numeric_limits<double>::infinity();
+    Point low(c_huge, c_huge), high(-c_huge, -c_huge);
     for (size_t i = 0; i < n; ++i) {
         double q = shape(i);
-        if (q <= c_nearlyFlat) blockerList.push_back({corners[i].P, static_cast<uint32_t>(i)});
+        if (q <= c_nearlyFlat) {
+            const Point& p = corners[i].P;
+            blockerList.push_back({p, static_cast<uint32_t>(i), 0});
+            low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+            high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+        }
         ears.Add(static_cast<uint32_t>(i), q);
     }
     ears.Order();
-    std::sort(blockerList.begin(), blockerList.end(), [](const Blocker& a, const Blocker& b) { return a.P.x < b.P.x; });
-    const Blocker *blockers = blockerList.data(), *blockersEnd = blockers + blockerList.size();
+    grid.Build(blockerList, low, high, n);
     auto clear = [&](size_t node) {
+        if (grid.Empty()) return true;
         size_t a = corners[node].Prev, c = corners[node].Next;
         const Point &pa = corners[a].P, &pb = corners[node].P, &pc = corners[c].P;
-        Point ab = pb - pa, bc = pc - pb, ca = pa - pc;
-        double slack = -1e-9 * std::max({glm::dot(ab, ab), glm::dot(bc, bc), glm::dot(ca, ca)});
+        // Only offered corners are asked, so their longest side is up to date.
+        double slack = -1e-9 * corners[node].Longest;
         double left = std::min({pa.x, pb.x, pc.x}) - std::abs(slack), right = std::max({pa.x, pb.x, pc.x}) + std::abs(slack);
         double bottom = std::min({pa.y, pb.y, pc.y}) - std::abs(slack), top = std::max({pa.y, pb.y, pc.y}) + std::abs(slack);
-        auto first = std::lower_bound(blockers, blockersEnd, left, [](const Blocker& r, double x) { return r.P.x < x; });
-        for (const Blocker* it = first; it != blockersEnd && it->P.x <= right; ++it) {
-            // Cheapest test first: the ring's far side shares the ear's x range.
-            const Point& q = it->P;
-            if (q.y < bottom || q.y > top) continue;
-            size_t r = it->Node;
-            if (!corners[r].Alive || r == a || r == node || r == c) continue;
-            if (q == pa || q == pb || q == pc) continue;
-            if (Turn(pa, pb, q) >= slack && Turn(pb, pc, q) >= slack && Turn(pc, pa, q) >= slack) return false;
-        }
-        return true;
+        return !grid.Any({left, bottom}, {right, top}, [&](const Blocker& blocker) {
+            // Cheapest tests first: a cell reaches past the ear's box.
+            const Point& q = blocker.P;
+            if (!(q.x >= left && q.x <= right && q.y >= bottom && q.y <= top)) return false;
+            size_t r = blocker.Node;
+            if (r == a || r == node || r == c) return false;
+            if (q == pa || q == pb || q == pc) return false;
+            return Turn(pa, pb, q) >= slack && Turn(pb, pc, q) >= slack && Turn(pc, pa, q) >= slack;
+        });
     };
 
     // At most n - 2 triangles: room for them all up front, trimmed at the end.
@@ -325,10 +429,11 @@ void ClipEars(const std::vector<Point>& points, const std::vector<uint32_t>& rin
     uint32_t any = 0;
     auto clip = [&](uint32_t node) {
         uint32_t a = corners[node].Prev, c = corners[node].Next;
+        corners[a].Out = corners[node].Across;  // stale, and unused, once the heap is given up
         *written++ = ring[a];
         *written++ = ring[node];
         *written++ = ring[c];
-        corners[node].Alive = false;
+        grid.Remove(node);
         corners[a].Next = c;
         corners[c].Prev = a;
         any = a;
