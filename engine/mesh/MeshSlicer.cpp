@@ -506,61 +506,69 @@ std::vector<std::vector<uint32_t>> Loops(const std::vector<glm::dvec2>& points, 
     return loops;
 }
 
-}  // namespace
-
-std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3& normal, const TextureRegion& region,
-                                int capSubMesh) {
-    glm::dvec3 n(normal);
-    double length = glm::length(n);
-    if (!(length > 0) || !std::isfinite(length) || mesh.TriangleCount() == 0 || !mesh.IsValid()) return std::nullopt;
-    // A hull's place for each vertex shares a word with where the vertex lies.
-    if (mesh.VertexCount() > c_slotMask) return std::nullopt;
-    n /= length;
-    const glm::dvec3 origin(point);
-    const auto& positions = mesh.Positions;
+// The bounds of `positions` (not empty): four vertices (twelve floats: x, y, z
+// four times over) at a time, which the compiler turns into vector minima and
+// maxima.
+std::pair<Vec3, Vec3> BoundsOf(const std::vector<Vec3>& positions) {
+    static_assert(sizeof(Vec3) == 3 * sizeof(float));
+    constexpr float c_inf = std::numeric_limits<float>::infinity();
     const size_t vertexCount = positions.size();
-
-    ScratchLease lease;
-    Scratch& scratch = *lease;
-    scratch.Begin(vertexCount);
-
-    // Signed distances; the mesh's bounds for the plane tolerance, and its largest
-    // coordinate for the weld radius, since rounding grows with the coordinates.
-    // Plain scalars, so that the compiler can keep it all in registers.
-    float* distance = scratch.Distance.data();
-    const double ox = origin.x, oy = origin.y, oz = origin.z, nx = n.x, ny = n.y, nz = n.z;
-    double lowest = std::numeric_limits<double>::infinity(), highest = -lowest;
-    float lx = std::numeric_limits<float>::infinity(), ly = lx, lz = lx, hx = -lx, hy = -lx, hz = -lx;
-    double poison = 0;  // 0 unless a distance is not finite, which would poison every look-up below
-    for (size_t v = 0; v < vertexCount; ++v) {
-        const float x = positions[v].x, y = positions[v].y, z = positions[v].z;
-        double d = (x - ox) * nx + (y - oy) * ny + (z - oz) * nz;
-        poison += d - d;
-        distance[v] = static_cast<float>(d);
-        lowest = std::min(lowest, d);
-        highest = std::max(highest, d);
-        lx = std::min(lx, x), ly = std::min(ly, y), lz = std::min(lz, z);
-        hx = std::max(hx, x), hy = std::max(hy, y), hz = std::max(hz, z);
+    std::array<float, 12> lows, highs;
+    lows.fill(c_inf);
+    highs.fill(-c_inf);
+    const float* coords = &positions[0].x;
+    for (size_t v = 0; v + 4 <= vertexCount; v += 4, coords += 12)
+        for (size_t k = 0; k < 12; ++k) {
+            lows[k] = std::min(lows[k], coords[k]);
+            highs[k] = std::max(highs[k], coords[k]);
+        }
+    for (size_t v = vertexCount / 4 * 4, k = 0; v < vertexCount; ++v, k += 3, coords += 3)
+        for (size_t axis = 0; axis < 3; ++axis) {
+            lows[k + axis] = std::min(lows[k + axis], coords[axis]);
+            highs[k + axis] = std::max(highs[k + axis], coords[axis]);
+        }
+    Vec3 least(c_inf), most(-c_inf);
+    for (size_t k = 0; k < 12; k += 3) {
+        least = glm::min(least, Vec3(lows[k], lows[k + 1], lows[k + 2]));
+        most = glm::max(most, Vec3(highs[k], highs[k + 1], highs[k + 2]));
     }
-    const bool finite = poison == 0;
-    const Vec3 least(lx, ly, lz), most(hx, hy, hz);
-    glm::dvec3 magnitude = glm::max(glm::abs(glm::dvec3(least)), glm::abs(glm::dvec3(most)));
-    const double weldRadius = c_weldShare * std::max({magnitude.x, magnitude.y, magnitude.z});
-    const double onPlane = std::max(c_planeShare * glm::length(glm::dvec3(most) - glm::dvec3(least)), 4 * weldRadius);
-    if (!finite || !(weldRadius > 0) || !std::isfinite(onPlane) || highest <= onPlane || lowest >= -onPlane) return std::nullopt;
+    return {least, most};
+}
 
-    // Corners clearly on one side are settled now, in their hull's order. Those in
-    // the band around the plane (wide enough that all copies of one point fall in
-    // it together) are judged after welding, by their representative.
-    const float band = static_cast<float>(onPlane + 2 * weldRadius);
+// The settle pass's findings: the range of the distances, whether one is no
+// number at all, and how many vertices each hull has settled.
+struct Settled {
+    double Lowest, Highest;
+    bool Unknown;
+    std::array<uint32_t, 2> Count;
+};
+
+// Signed distances (worked out in double precision, kept in single), and each
+// vertex settled: its side and its place in its hull, or near the plane. A
+// function of its own, not inlined
+// into the slice, so that its few values stay in registers: this and the next
+// loop run over the whole mesh, everything else only near the plane.
+[[gnu::noinline]] Settled Settle(const std::vector<Vec3>& positions, const glm::dvec3 from, const glm::dvec3 across,
+                                 const float band, Scratch& scratch) {
+    float* distance = scratch.Distance.data();
     uint32_t* where = scratch.Where.data();
-    uint32_t settledAbove = 0, settledBelow = 0, previous = 0;
-    for (size_t v = 0; v < vertexCount; ++v) {
-        const float d = distance[v];
+    const float* p = &positions.data()->x;
+    const size_t count = positions.size();
+    const double ox = from.x, oy = from.y, oz = from.z, nx = across.x, ny = across.y, nz = across.z;
+    double lowest = std::numeric_limits<double>::infinity(), highest = -lowest;
+    bool unknown = false;
+    uint32_t above = 0, below = 0, previous = 0;
+    for (size_t v = 0; v < count; ++v, p += 3) {
+        const double exact = (p[0] - ox) * nx + (p[1] - oy) * ny + (p[2] - oz) * nz;
+        unknown |= exact != exact;
+        lowest = std::min(lowest, exact);
+        highest = std::max(highest, exact);
+        const auto d = static_cast<float>(exact);
+        distance[v] = d;
         const bool up = d > band, down = d < -band;
-        const uint32_t w = up ? c_above | settledAbove : (down ? c_below | settledBelow : c_nearPlane);
-        settledAbove += up;
-        settledBelow += down;
+        const uint32_t w = up ? c_above | above : (down ? c_below | below : c_nearPlane);
+        above += up;
+        below += down;
         where[v] = w;
         // A new run starts where the side changes.
         if ((w & c_whereMask) != previous) {
@@ -568,62 +576,39 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
             if (up || down) scratch.Runs[up ? 0 : 1].emplace_back(static_cast<uint32_t>(v), w & c_slotMask);
         }
     }
-    const std::array<uint32_t, 2> settled{settledAbove, settledBelow};
+    return {lowest, highest, unknown, {above, below}};
+}
 
-    // Triangles with every corner settled on one side go over as they are. Each
-    // is written to the end of one hull's list (the lower one's when it belongs
-    // to neither), and only the list it belongs to moves on.
-    size_t capIndex = static_cast<size_t>(std::max(capSubMesh, 0));
-    size_t subMeshCount = std::max(mesh.SubMeshes.size(), capIndex + 1);
-    HullBuilder upper(mesh, subMeshCount, scratch, 0, settled[0]);
-    HullBuilder lower(mesh, subMeshCount, scratch, 1, settled[1]);
-    auto& near = scratch.Near;
-    for (auto& filled : scratch.Filled) filled.assign(subMeshCount, 0);
-    for (size_t s = 0; s < mesh.SubMeshes.size(); ++s) {
-        const auto& list = mesh.SubMeshes[s];
-        for (auto& whole : scratch.Whole)
-            if (whole.size() < list.size() + 3) whole.resize(list.size() + 3);
-        uint32_t* const upStart = scratch.Whole[0].data();
-        uint32_t* const downStart = scratch.Whole[1].data();
-        uint32_t* toUp = upStart;
-        uint32_t* toDown = downStart;
-        size_t nearBefore = near.size();
-        const uint32_t* idx = list.data();
-        const uint32_t* const end = idx + list.size() / 3 * 3;
-        for (; idx != end; idx += 3) {
-            uint32_t a = where[idx[0]], b = where[idx[1]], c = where[idx[2]];
-            uint32_t all = (a | b | c) & c_whereMask;
-            bool isUp = all == c_above;
-            uint32_t* to = isUp ? toUp : toDown;
-            to[0] = a & c_slotMask;
-            to[1] = b & c_slotMask;
-            to[2] = c & c_slotMask;
-            toUp += isUp ? 3 : 0;
-            toDown += all == c_below ? 3 : 0;
-            if (all == c_nearPlane) near.push_back({{idx[0], idx[1], idx[2]}, static_cast<uint32_t>(s)});
-        }
-        // Room for the pieces of the near triangles too, two a hull each at most.
-        size_t pieces = 6 * (near.size() - nearBefore);
-        for (auto [hull, start, stop] : {std::tuple{&upper, upStart, toUp}, std::tuple{&lower, downStart, toDown}}) {
-            auto& out = hull->Out->SubMeshes[s];
-            auto count = static_cast<uint32_t>(stop - start);
-            out.reserve(count + pieces);
-            out.assign(start, stop);
-            out.resize(count + pieces);
-            scratch.Filled[hull == &upper ? 0 : 1][s] = count;
-        }
+// Sorts one sub-mesh's triangles: those with every corner settled on one side
+// go to the end of that hull's list (`toUp`, `toDown`) as they are, the rest are
+// listed as near. Each is written to one list (the lower one's when it belongs
+// to neither), and only the list it belongs to moves on. Not inlined, as above.
+[[gnu::noinline]] std::pair<uint32_t*, uint32_t*> SplitWhole(const std::vector<uint32_t>& list, uint32_t subMesh,
+                                                             const uint32_t* where, uint32_t* toUp, uint32_t* toDown,
+                                                             std::vector<NearTriangle>& near) {
+    const uint32_t* idx = list.data();
+    const uint32_t* const end = idx + list.size() / 3 * 3;
+    for (; idx != end; idx += 3) {
+        uint32_t a = where[idx[0]], b = where[idx[1]], c = where[idx[2]];
+        uint32_t all = (a | b | c) & c_whereMask;
+        bool isUp = all == c_above;
+        uint32_t* to = isUp ? toUp : toDown;
+        to[0] = a & c_slotMask;
+        to[1] = b & c_slotMask;
+        to[2] = c & c_slotMask;
+        toUp += isUp ? 3 : 0;
+        toDown += all == c_below ? 3 : 0;
+        if (all == c_nearPlane) near.push_back({{idx[0], idx[1], idx[2]}, subMesh});
     }
+    return {toUp, toDown};
+}
 
-    // In-plane axes: the cap is laid out on them, and points near the plane are
-    // sorted along a direction between them.
-    glm::dvec3 helper = std::abs(n.x) < 0.6 ? glm::dvec3(1, 0, 0) : glm::dvec3(0, 1, 0);
-    const glm::dvec3 uAxis = glm::normalize(glm::cross(n, helper));
-    const glm::dvec3 vAxis = glm::cross(n, uAxis);
-    const glm::dvec3 along = 0.8 * uAxis + 0.6 * vAxis;
-
-    // Near the plane, corners are judged by their welded representative: each
-    // joins the first representative met before it within the weld radius, and
-    // one with none in reach is a representative itself.
+// Near the plane, corners are judged by their welded representative: each
+// joins the first representative met before it within the weld radius, and one
+// with none in reach is a representative itself. Their sides follow.
+[[gnu::noinline]] void Weld(const std::vector<Vec3>& positions, const float* distance, double onPlane, double weldRadius,
+                            const glm::dvec3& along, Scratch& scratch) {
+    auto& near = scratch.Near;
     uint32_t* rep = scratch.Rep.data();
     int8_t* side = scratch.Side.data();
     auto& touched = scratch.Touched;
@@ -643,9 +628,16 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
         side[v] = d > onPlane ? 1 : (d < -onPlane ? -1 : 0);
     }
 
-    // Every point the pieces below will ask for: the corners on the plane and the
-    // crossings of the edges whose ends lie on opposite sides.
-    Outline outline(scratch);
+}
+
+// Every point the pieces will ask for: the corners on the plane and the
+// crossings of the edges whose ends lie on opposite sides, noted on the near
+// triangles; and the triangles narrower than the weld radius, marked thin.
+[[gnu::noinline]] void FindOutline(const std::vector<Vec3>& positions, const float* distance, Outline& outline,
+                                   Scratch& scratch) {
+    auto& near = scratch.Near;
+    const uint32_t* rep = scratch.Rep.data();
+    const int8_t* side = scratch.Side.data();
     auto& crossings = scratch.Crossings;
     uint32_t* crossingsAt = scratch.CrossingsAt.data();
     // Worked out from the edge's representatives in a fixed order, so that every
@@ -680,11 +672,14 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
             if (side[here] * side[there] < 0) tri.Cross[k] = crossingOf(here, there);
         }
     }
-    outline.Resolve(weldRadius, along);
-    // Each crossing's corner, the same in both hulls: its normal and both UV sets
-    // blended along its edge.
+}
+
+// Once the outline is resolved: each crossing's corner, the same in both hulls,
+// at its outline point with its normal and both UV sets blended along its edge;
+// and each near triangle's corners on the plane by their outline points.
+[[gnu::noinline]] void PlaceOutline(const Mesh& mesh, const Outline& outline, Scratch& scratch) {
     const bool hasNormals = !mesh.Normals.empty(), hasUv = !mesh.Uv.empty(), hasUv2 = !mesh.Uv2.empty();
-    for (auto& x : crossings) {
+    for (auto& x : scratch.Crossings) {
         x.Point = outline.Point(x.Point);
         x.Position = outline.Points[x.Point];
         if (hasNormals) {
@@ -696,10 +691,20 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
         if (hasUv) x.Uv = glm::mix(mesh.Uv[x.Low], mesh.Uv[x.High], x.Share);
         if (hasUv2) x.Uv2 = glm::mix(mesh.Uv2[x.Low], mesh.Uv2[x.High], x.Share);
     }
-    for (auto& tri : near)
+    for (auto& tri : scratch.Near)
         for (auto& cap : tri.Cap)
             if (cap != c_none) cap = outline.Point(cap);
+}
 
+// Splits the near triangles into pieces for each hull, and lists the upper
+// hull's open edges on the plane as the outline's edges. Not inlined, so that
+// its loop keeps its values in registers.
+[[gnu::noinline]] void AddPieces(const std::vector<Vec3>& positions, const glm::dvec3& n, Outline& outline,
+                                 HullBuilder& upper, HullBuilder& lower, Scratch& scratch) {
+    const auto& near = scratch.Near;
+    auto& crossings = scratch.Crossings;  // each hull notes the corner it made at a crossing
+    const uint32_t* rep = scratch.Rep.data();
+    const int8_t* side = scratch.Side.data();
     auto pointOf = [&](const Corner& c) {
         return c.Cap != c_none ? (uint64_t{1} << 32) + c.Cap : static_cast<uint64_t>(rep[c.Vertex]);
     };
@@ -783,24 +788,16 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
         }
     }
     outline.Edges.resize(edges);
-    for (auto* hull : {&upper, &lower})
-        for (size_t s = 0; s < subMeshCount; ++s)
-            hull->Out->SubMeshes[s].resize(scratch.Filled[hull == &upper ? 0 : 1][s]);
-    if (outline.Merged) RemoveFolds(pieces, *upper.Out, *lower.Out);
-    if (upper.Out->TriangleCount() == 0 || lower.Out->TriangleCount() == 0) return std::nullopt;
+}
 
-    // The cap: the outline laid into the plane (u, v, normal right-handed, so the
-    // upper hull's open edges run counter-clockwise around the section) and filled.
-    const size_t pointCount = outline.Points.size();
-    auto& flat = scratch.Flat;
-    flat.resize(pointCount);
-    for (size_t i = 0; i < pointCount; ++i) {
-        glm::dvec3 d = glm::dvec3(outline.Points[i]) - origin;
-        flat[i] = {glm::dot(d, uAxis), glm::dot(d, vAxis)};
-    }
-    OpenEdges(outline.Edges, pointCount, scratch);
-    std::vector<uint32_t> cap = PolygonTriangulator::Triangulate(flat, Loops(flat, scratch));
-
+// Closes both hulls over the cut with `cap`'s triangles (indices into the
+// outline's `points`, laid out in the plane at `flat`). Each corner is made in
+// both hulls the first time a triangle uses it, facing out of each (the upper
+// hull's cap looks along -up), with UVs that map the cap's bounds into `region`.
+[[gnu::noinline]] void AddCap(const std::vector<uint32_t>& cap, const std::vector<Vec3>& points,
+                              const std::vector<glm::dvec2>& flat, const Vec3& up, const TextureRegion& region,
+                              size_t capIndex, HullBuilder& upper, HullBuilder& lower, Scratch& scratch) {
+    const size_t pointCount = points.size();
     glm::dvec2 lo(std::numeric_limits<double>::infinity()), hi(-std::numeric_limits<double>::infinity());
     for (uint32_t i : cap) {
         lo = glm::min(lo, flat[i]);
@@ -812,13 +809,12 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
     auto& lowerMade = scratch.CapMade[1];
     upperMade.assign(pointCount, c_none);
     lowerMade.resize(pointCount);
-    const Vec3 up(n);
     auto capCorner = [&](uint32_t i) {
         if (upperMade[i] == c_none) {
             glm::dvec2 share = span > 0 ? (flat[i] - lo) / span : glm::dvec2(0);
             Vec2 uv = region.Start + region.Size * Vec2(share);
-            upperMade[i] = upper.CapVertex(outline.Points[i], -up, uv);
-            lowerMade[i] = lower.CapVertex(outline.Points[i], up, uv);
+            upperMade[i] = upper.CapVertex(points[i], -up, uv);
+            lowerMade[i] = lower.CapVertex(points[i], up, uv);
         }
     };
     auto& upperList = upper.Out->SubMeshes[capIndex];
@@ -836,6 +832,105 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
         toLower[0] = lowerMade[a], toLower[1] = lowerMade[b], toLower[2] = lowerMade[c];
         toUpper[0] = upperMade[a], toUpper[1] = upperMade[c], toUpper[2] = upperMade[b];
     }
+}
+
+}  // namespace
+
+std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3& normal, const TextureRegion& region,
+                                int capSubMesh) {
+    glm::dvec3 n(normal);
+    double length = glm::length(n);
+    if (!(length > 0) || !std::isfinite(length) || mesh.TriangleCount() == 0 || !mesh.IsValid()) return std::nullopt;
+    // A hull's place for each vertex shares a word with where the vertex lies.
+    if (mesh.VertexCount() > c_slotMask) return std::nullopt;
+    n /= length;
+    const glm::dvec3 origin(point);
+    const auto& positions = mesh.Positions;
+    const size_t vertexCount = positions.size();
+
+    ScratchLease lease;
+    Scratch& scratch = *lease;
+    scratch.Begin(vertexCount);
+
+    // The mesh's bounds first, for the plane tolerance, and its largest coordinate
+    // for the weld radius, since rounding grows with the coordinates.
+    const auto [least, most] = BoundsOf(positions);
+    glm::dvec3 magnitude = glm::max(glm::abs(glm::dvec3(least)), glm::abs(glm::dvec3(most)));
+    const double weldRadius = c_weldShare * std::max({magnitude.x, magnitude.y, magnitude.z});
+    const double onPlane = std::max(c_planeShare * glm::length(glm::dvec3(most) - glm::dvec3(least)), 4 * weldRadius);
+    if (!(weldRadius > 0) || !std::isfinite(onPlane) || !std::isfinite(glm::dot(origin, origin))) return std::nullopt;
+
+    // Signed distances, and the corners clearly on one side settled at once; those
+    // in the band around the plane (wide enough that all copies of one point fall
+    // in it together) are judged after welding, by their representative.
+    const float band = static_cast<float>(onPlane + 2 * weldRadius);
+    const float* distance = scratch.Distance.data();
+    const uint32_t* where = scratch.Where.data();
+    const Settled settledNow = Settle(positions, origin, n, band, scratch);
+    const auto& [lowest, highest, unknown, settled] = settledNow;
+    if (unknown || highest <= onPlane || lowest >= -onPlane) return std::nullopt;
+
+    // Triangles with every corner settled on one side go over as they are.
+    size_t capIndex = static_cast<size_t>(std::max(capSubMesh, 0));
+    size_t subMeshCount = std::max(mesh.SubMeshes.size(), capIndex + 1);
+    HullBuilder upper(mesh, subMeshCount, scratch, 0, settled[0]);
+    HullBuilder lower(mesh, subMeshCount, scratch, 1, settled[1]);
+    auto& near = scratch.Near;
+    for (auto& filled : scratch.Filled) filled.assign(subMeshCount, 0);
+    for (size_t s = 0; s < mesh.SubMeshes.size(); ++s) {
+        const auto& list = mesh.SubMeshes[s];
+        for (auto& whole : scratch.Whole)
+            if (whole.size() < list.size() + 3) whole.resize(list.size() + 3);
+        uint32_t* const upStart = scratch.Whole[0].data();
+        uint32_t* const downStart = scratch.Whole[1].data();
+        size_t nearBefore = near.size();
+        auto [toUp, toDown] = SplitWhole(list, static_cast<uint32_t>(s), where, upStart, downStart, near);
+        // Room for the pieces of the near triangles too, two a hull each at most.
+        size_t pieces = 6 * (near.size() - nearBefore);
+        for (auto [hull, start, stop] : {std::tuple{&upper, upStart, toUp}, std::tuple{&lower, downStart, toDown}}) {
+            auto& out = hull->Out->SubMeshes[s];
+            auto count = static_cast<uint32_t>(stop - start);
+            out.reserve(count + pieces);
+            out.assign(start, stop);
+            out.resize(count + pieces);
+            scratch.Filled[hull == &upper ? 0 : 1][s] = count;
+        }
+    }
+
+    // In-plane axes: the cap is laid out on them, and points near the plane are
+    // sorted along a direction between them.
+    glm::dvec3 helper = std::abs(n.x) < 0.6 ? glm::dvec3(1, 0, 0) : glm::dvec3(0, 1, 0);
+    const glm::dvec3 uAxis = glm::normalize(glm::cross(n, helper));
+    const glm::dvec3 vAxis = glm::cross(n, uAxis);
+    const glm::dvec3 along = 0.8 * uAxis + 0.6 * vAxis;
+
+    // Near the plane: corners welded and judged, the outline's points found and
+    // merged into crowds, and the near triangles cut into pieces along it.
+    Weld(positions, distance, onPlane, weldRadius, along, scratch);
+    Outline outline(scratch);
+    FindOutline(positions, distance, outline, scratch);
+    outline.Resolve(weldRadius, along);
+    PlaceOutline(mesh, outline, scratch);
+    AddPieces(positions, n, outline, upper, lower, scratch);
+    for (auto* hull : {&upper, &lower})
+        for (size_t s = 0; s < subMeshCount; ++s)
+            hull->Out->SubMeshes[s].resize(scratch.Filled[hull == &upper ? 0 : 1][s]);
+    if (outline.Merged) RemoveFolds(scratch.Pieces, *upper.Out, *lower.Out);
+    if (upper.Out->TriangleCount() == 0 || lower.Out->TriangleCount() == 0) return std::nullopt;
+
+    // The cap: the outline laid into the plane (u, v, normal right-handed, so the
+    // upper hull's open edges run counter-clockwise around the section) and filled.
+    const size_t pointCount = outline.Points.size();
+    auto& flat = scratch.Flat;
+    flat.resize(pointCount);
+    for (size_t i = 0; i < pointCount; ++i) {
+        glm::dvec3 d = glm::dvec3(outline.Points[i]) - origin;
+        flat[i] = {glm::dot(d, uAxis), glm::dot(d, vAxis)};
+    }
+    OpenEdges(outline.Edges, pointCount, scratch);
+    std::vector<uint32_t> cap = PolygonTriangulator::Triangulate(flat, Loops(flat, scratch));
+
+    AddCap(cap, outline.Points, flat, Vec3(n), region, capIndex, upper, lower, scratch);
     return SlicedHull{upper.Finish(), lower.Finish()};
 }
 
