@@ -351,7 +351,7 @@ struct ClipScratch {
 // cross them in a crowd of points a hair apart. Corners that barely turn (the
 // section crossing a flat face or a shallow crease) thus go last and get joined
 // across the polygon. When rounding leaves no clear ear, convex corners are
-// clipped anyway rather than leaving the polygon open.
+// clipped anyway, and then any corners, rather than leaving the polygon open.
 void ClipEars(const std::vector<Point>& points, const std::vector<uint32_t>& ring, std::vector<uint32_t>& out) {
     constexpr double c_nearlyFlat = 1e-6;  // of the shape measure below
     size_t n = ring.size();
@@ -464,8 +464,11 @@ void ClipEars(const std::vector<Point>& points, const std::vector<uint32_t>& rin
         uint32_t node = any;
         size_t k = 0;
         while (k < remaining && !(turnAt(node) > 0)) node = corners[node].Next, ++k;
-        if (k == remaining) break;  // nothing convex is left: the rest has no area
-        clip(node);
+        // Nothing convex is left: rounding has folded the rest over (a sliver a
+        // hair wide whose corners all turn the wrong way, over which the ears
+        // around it reach a hair too far). It is filled the way it runs all the
+        // same, so that the edges of the triangles around it are closed off.
+        clip(k == remaining ? any : node);
     }
     // The last three close the ring even when rounding has laid them flat.
     if (remaining == 3) {

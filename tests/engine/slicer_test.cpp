@@ -7,6 +7,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/Scene.h"
@@ -321,6 +322,17 @@ TEST(MeshSlicerProperties, FiftySuccessiveCutsKeepTheLargerPartSound) {
         SCOPED_TRACE("ball in shell, seed " + std::to_string(seed));
         std::mt19937 own(seed);
         CutFiftyTimes(SnapSeams(BallInShell()), own);
+    }
+    // Runs whose cap was once left with a hole: rounding folded a sliver of the
+    // section over, the ears around it reached a hair across it, and the ear
+    // clipper stopped with the sliver unfilled and the edges around it open.
+    for (auto& [name, make, seed] : std::vector<std::tuple<std::string, std::function<std::unique_ptr<Mesh>()>, unsigned>>{
+             {"gem Octa", [] { return Shapes::Gem(GemCut::Octa); }, 179u},
+             {"sphere", [] { return SnapSeams(Shapes::Sphere(1, 16, 32)); }, 250u},
+             {"torus", [] { return SnapSeams(Shapes::Torus(1, 0.4f, 32, 16)); }, 268u}}) {
+        SCOPED_TRACE(name + ", seed " + std::to_string(seed));
+        std::mt19937 own(seed);
+        CutFiftyTimes(make(), own);
     }
 }
 
