@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cmath>
 #include <limits>
 #include <tuple>
@@ -545,9 +546,9 @@ struct Settled {
 
 // Signed distances (worked out in double precision, kept in single), and each
 // vertex settled: its side and its place in its hull, or near the plane. A
-// function of its own, not inlined
-// into the slice, so that its few values stay in registers: this and the next
-// loop run over the whole mesh, everything else only near the plane.
+// function of its own, not inlined into the slice, so that its few values stay
+// in registers: this and the next loop run over the whole mesh, everything else
+// only near the plane.
 [[gnu::noinline]] Settled Settle(const std::vector<Vec3>& positions, const glm::dvec3 from, const glm::dvec3 across,
                                  const float band, Scratch& scratch) {
     float* distance = scratch.Distance.data();
@@ -627,7 +628,6 @@ struct Settled {
         double d = distance[rep[v]];
         side[v] = d > onPlane ? 1 : (d < -onPlane ? -1 : 0);
     }
-
 }
 
 // Every point the pieces will ask for: the corners on the plane and the
@@ -730,14 +730,18 @@ struct Settled {
             if (reversed) std::swap(p[1], p[2]);
             pieces.push_back({p, reversed, toUpper, static_cast<uint32_t>(s), filled});
         }
-        uint32_t* to = hull.Out->SubMeshes[s].data() + filled;
+        auto& list = hull.Out->SubMeshes[s];
+        assert(filled + 3 <= list.size() && "a near triangle gives a hull two pieces at most");
+        uint32_t* to = list.data() + filled;
         to[0] = indexIn(hull, a);
         to[1] = indexIn(hull, b);
         to[2] = indexIn(hull, c);
         filled += 3;
         if (!toUpper) return;
         auto edge = [&](const Corner& x, const Corner& y) {
-            if (x.Cap != c_none && y.Cap != c_none) outline.Edges[edges++] = {x.Cap, y.Cap};
+            if (x.Cap == c_none || y.Cap == c_none) return;
+            assert(edges < outline.Edges.size());
+            outline.Edges[edges++] = {x.Cap, y.Cap};
         };
         edge(a, b);
         edge(b, c);
