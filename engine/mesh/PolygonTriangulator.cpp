@@ -145,27 +145,27 @@ class EarHeap {
 public:
     // Starts over for corners 0 .. n - 1, none of them offered.
     void Reset(size_t n) {
-        m_heap.clear();
-        m_slot.assign(n, c_out);
+        _heap.clear();
+        _slot.assign(n, c_out);
     }
 
-    bool Empty() const { return m_heap.empty(); }
-    uint32_t Top() const { return m_heap.front().Node; }
+    bool Empty() const { return _heap.empty(); }
+    uint32_t Top() const { return _heap.front().Node; }
     void Pop() { Remove(0); }
 
     // Offers a corner with its shape, or takes it out when the shape says it is no
     // ear (not positive, or not a number at all).
     void Set(uint32_t node, double shape) {
-        uint32_t at = m_slot[node];
+        uint32_t at = _slot[node];
         if (!(shape > 0)) {
             if (at != c_out) Remove(at);
             return;
         }
         Entry e{shape, node};
         if (at == c_out) {
-            m_heap.push_back(e);
-            SiftUp(static_cast<uint32_t>(m_heap.size() - 1), e);
-        } else if (Before(e, m_heap[at])) SiftUp(at, e);
+            _heap.push_back(e);
+            SiftUp(static_cast<uint32_t>(_heap.size() - 1), e);
+        } else if (Before(e, _heap[at])) SiftUp(at, e);
         else SiftDown(at, e);
     }
 
@@ -173,11 +173,11 @@ public:
     // which is linear where offering them one by one is not.
     void Add(uint32_t node, double shape) {
         if (!(shape > 0)) return;
-        m_slot[node] = static_cast<uint32_t>(m_heap.size());
-        m_heap.push_back({shape, node});
+        _slot[node] = static_cast<uint32_t>(_heap.size());
+        _heap.push_back({shape, node});
     }
     void Order() {
-        for (size_t i = m_heap.size() / 2; i-- > 0;) SiftDown(static_cast<uint32_t>(i), m_heap[i]);
+        for (size_t i = _heap.size() / 2; i-- > 0;) SiftDown(static_cast<uint32_t>(i), _heap[i]);
     }
 
 private:
@@ -194,37 +194,37 @@ private:
     void SiftUp(uint32_t at, Entry e) {
         while (at > 0) {
             uint32_t parent = (at - 1) / 2;
-            if (!Before(e, m_heap[parent])) break;
-            Place(at, m_heap[parent]);
+            if (!Before(e, _heap[parent])) break;
+            Place(at, _heap[parent]);
             at = parent;
         }
         Place(at, e);
     }
     void SiftDown(uint32_t at, Entry e) {
-        size_t size = m_heap.size();
+        size_t size = _heap.size();
         for (size_t child; (child = 2 * size_t(at) + 1) < size;) {
-            if (child + 1 < size && Before(m_heap[child + 1], m_heap[child])) ++child;
-            if (!Before(m_heap[child], e)) break;
-            Place(at, m_heap[child]);
+            if (child + 1 < size && Before(_heap[child + 1], _heap[child])) ++child;
+            if (!Before(_heap[child], e)) break;
+            Place(at, _heap[child]);
             at = static_cast<uint32_t>(child);
         }
         Place(at, e);
     }
     void Place(uint32_t at, const Entry& e) {
-        m_heap[at] = e;
-        m_slot[e.Node] = at;
+        _heap[at] = e;
+        _slot[e.Node] = at;
     }
     void Remove(uint32_t at) {
-        m_slot[m_heap[at].Node] = c_out;
-        Entry last = m_heap.back();
-        m_heap.pop_back();
-        if (at == m_heap.size()) return;
-        if (at > 0 && Before(last, m_heap[(at - 1) / 2])) SiftUp(at, last);
+        _slot[_heap[at].Node] = c_out;
+        Entry last = _heap.back();
+        _heap.pop_back();
+        if (at == _heap.size()) return;
+        if (at > 0 && Before(last, _heap[(at - 1) / 2])) SiftUp(at, last);
         else SiftDown(at, last);
     }
 
-    std::vector<Entry> m_heap;
-    std::vector<uint32_t> m_slot;  // where each corner sits in m_heap, or c_out
+    std::vector<Entry> _heap;
+    std::vector<uint32_t> _slot;  // where each corner sits in _heap, or c_out
 };
 
 // A corner of the ring being clipped and its live neighbours. The points are
@@ -261,39 +261,39 @@ class BlockerGrid {
 public:
     // Fills the grid with `blockers`, which all lie within [low, high].
     void Build(std::vector<Blocker>& blockers, Point low, Point high, size_t corners) {
-        m_at.assign(corners, c_none);
-        m_count = static_cast<uint32_t>(blockers.size());
-        if (m_count == 0) return;
-        m_side = static_cast<uint32_t>(std::ceil(std::sqrt(static_cast<double>(m_count))));
-        m_last = m_side - 1;
-        m_low = low;
-        m_scale = {Scale(high.x - low.x), Scale(high.y - low.y)};
-        size_t cells = size_t(m_side) * m_side;
-        m_begin.assign(cells + 1, 0);
+        _at.assign(corners, c_none);
+        _count = static_cast<uint32_t>(blockers.size());
+        if (_count == 0) return;
+        _side = static_cast<uint32_t>(std::ceil(std::sqrt(static_cast<double>(_count))));
+        _last = _side - 1;
+        _low = low;
+        _scale = {Scale(high.x - low.x), Scale(high.y - low.y)};
+        size_t cells = size_t(_side) * _side;
+        _begin.assign(cells + 1, 0);
         for (Blocker& b : blockers) {
-            b.Cell = Column(b.P.x) + m_side * Row(b.P.y);
-            ++m_begin[b.Cell + 1];
+            b.Cell = Column(b.P.x) + _side * Row(b.P.y);
+            ++_begin[b.Cell + 1];
         }
-        for (size_t i = 0; i < cells; ++i) m_begin[i + 1] += m_begin[i];
-        m_items.resize(blockers.size());
+        for (size_t i = 0; i < cells; ++i) _begin[i + 1] += _begin[i];
+        _items.resize(blockers.size());
         for (const Blocker& b : blockers) {
-            uint32_t at = m_begin[b.Cell]++;
-            m_items[at] = b;
-            m_at[b.Node] = at;
+            uint32_t at = _begin[b.Cell]++;
+            _items[at] = b;
+            _at[b.Node] = at;
         }
         // Each cell's count went onto its start: move the starts back one cell.
-        for (size_t i = cells; i > 0; --i) m_begin[i] = m_begin[i - 1];
-        m_begin[0] = 0;
+        for (size_t i = cells; i > 0; --i) _begin[i] = _begin[i - 1];
+        _begin[0] = 0;
     }
 
-    bool Empty() const { return m_count == 0; }
+    bool Empty() const { return _count == 0; }
 
     // Takes a clipped corner out, if it is a blocker: its point becomes not a
     // number, which no box holds, so a scan drops it with the box test it makes
     // anyway (a blocker that is not a number blocks nothing in any case).
     void Remove(uint32_t node) {
-        uint32_t at = m_at[node];
-        if (at != c_none) m_items[at].P = Point(std::numeric_limits<double>::quiet_NaN());
+        uint32_t at = _at[node];
+        if (at != c_none) _items[at].P = Point(std::numeric_limits<double>::quiet_NaN());
     }
 
     // Whether `blocks` says yes for any blocker in the cells that the box [low,
@@ -301,9 +301,9 @@ public:
     template <class Blocks>
     bool Any(Point low, Point high, const Blocks& blocks) const {
         uint32_t x0 = Column(low.x), x1 = Column(high.x) + 1, y0 = Row(low.y), y1 = Row(high.y);
-        const Blocker* items = m_items.data();
-        const uint32_t* begin = m_begin.data();
-        for (uint32_t row = y0 * m_side; row <= y1 * m_side; row += m_side)
+        const Blocker* items = _items.data();
+        const uint32_t* begin = _begin.data();
+        for (uint32_t row = y0 * _side; row <= y1 * _side; row += _side)
             for (const Blocker *it = items + begin[row + x0], *stop = items + begin[row + x1]; it != stop; ++it)
                 if (blocks(*it)) return true;
         return false;
@@ -315,21 +315,21 @@ private:
     // Cells per unit along a side of the box; none when the box is flat that way
     // (or not finite), which puts every blocker into the first column or row.
     double Scale(double extent) const {
-        double scale = m_side / extent;
+        double scale = _side / extent;
         return extent > 0 && scale < std::numeric_limits<double>::infinity() ? scale : 0;
     }
     // Clamped to the grid, so that boxes reaching past it (and values that are not
     // numbers) still come out as cells.
-    uint32_t Index(double t) const { return static_cast<uint32_t>(std::min(std::max(0.0, t), m_last)); }
-    uint32_t Column(double x) const { return Index((x - m_low.x) * m_scale.x); }
-    uint32_t Row(double y) const { return Index((y - m_low.y) * m_scale.y); }
+    uint32_t Index(double t) const { return static_cast<uint32_t>(std::min(std::max(0.0, t), _last)); }
+    uint32_t Column(double x) const { return Index((x - _low.x) * _scale.x); }
+    uint32_t Row(double y) const { return Index((y - _low.y) * _scale.y); }
 
-    std::vector<Blocker> m_items;
-    std::vector<uint32_t> m_begin;  // each cell's first blocker, and one past the last cell's last
-    std::vector<uint32_t> m_at;            // where each corner sits in m_items, or c_none
-    Point m_low{}, m_scale{};
-    double m_last = 0;  // the last column or row, as the clamp for the cell of a coordinate
-    uint32_t m_side = 1, m_count = 0;
+    std::vector<Blocker> _items;
+    std::vector<uint32_t> _begin;  // each cell's first blocker, and one past the last cell's last
+    std::vector<uint32_t> _at;            // where each corner sits in _items, or c_none
+    Point _low{}, _scale{};
+    double _last = 0;  // the last column or row, as the clamp for the cell of a coordinate
+    uint32_t _side = 1, _count = 0;
 };
 
 // What one ring's clipping works in. A slice fills its cut faces ring after ring,
