@@ -92,6 +92,13 @@ protected:
         Engine::Haptics::ResetCounts();
     }
 
+    /// Back to an uncut box with no markers and nothing heard, for the next case of a table.
+    void FreshBox() {
+        filter->SetSharedMesh(std::shared_ptr<Engine::Mesh>(Engine::Shapes::Box({1, 1, 1})));
+        planes->CutGroups[0].Planes.clear();
+        slices.clear();
+        done.clear();
+    }
     /// A marker of group 0 inside the gem, placed in world space, 10 x 10 at scale 0.1.
     GameObject* Marker(const Vec3& position, const Vec3& euler) {
         auto& m = scene.CreateObject("Plane" + std::to_string(planes->CutGroups[0].Planes.size()), gem);
@@ -248,10 +255,7 @@ TEST_F(CutterTest, TheLargerHullStaysAndEqualAreasKeepTheUpperOne) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        filter->SetSharedMesh(std::shared_ptr<Engine::Mesh>(Engine::Shapes::Box({1, 1, 1})));
-        planes->CutGroups[0].Planes.clear();
-        slices.clear();
-        done.clear();
+        FreshBox();
         Marker({0, 1 + c.Height, 0}, c.Euler);
         Cut(1);
         UntilDone(2);
@@ -372,10 +376,7 @@ TEST_F(PieceTest, ThePieceFliesStraightAwayFromTheCutterFallsAndIsGoneThreeSecon
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        filter->SetSharedMesh(std::shared_ptr<Engine::Mesh>(Engine::Shapes::Box({1, 1, 1})));
-        planes->CutGroups[0].Planes.clear();
-        slices.clear();
-        done.clear();
+        FreshBox();
         rig->GetTransform().SetPosition(c.RigPosition);
         Marker({0.25f, 1, 0}, c_normalX);
         Cut(1);
