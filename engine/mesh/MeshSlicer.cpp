@@ -147,7 +147,7 @@ struct Scratch {
     std::vector<uint32_t> Parent, FinalIds;
     std::vector<Vec3> Points;
     std::vector<std::pair<uint32_t, uint32_t>> Edges, Grouped, Open;
-    std::vector<uint32_t> OpenFrom, Cursor;
+    std::vector<uint32_t> GroupFrom, Cursor, OpenFrom;
     std::vector<char> Walked;
     std::vector<Piece> Pieces;
     std::vector<glm::dvec2> Flat;
@@ -429,16 +429,17 @@ void RemoveFolds(std::vector<Piece>& pieces, Mesh& upper, Mesh& lower) {
 // normal's side. Grouped by their start first (a point has one or two), each
 // edge finds its reverse among a handful.
 void OpenEdges(const std::vector<std::pair<uint32_t, uint32_t>>& edges, size_t points, Scratch& scratch) {
-    auto& from = scratch.Cursor;
+    auto& from = scratch.GroupFrom;
+    auto& cursor = scratch.Cursor;
     auto& grouped = scratch.Grouped;
     auto& open = scratch.Open;
     auto& openFrom = scratch.OpenFrom;
     from.assign(points + 1, 0);
     for (auto& e : edges) ++from[e.first + 1];
     for (size_t p = 1; p <= points; ++p) from[p] += from[p - 1];
-    openFrom.assign(from.begin(), from.end() - 1);  // where the next edge of each group goes, for now
+    cursor.assign(from.begin(), from.end() - 1);  // where the next edge of each group goes
     grouped.resize(edges.size());
-    for (auto& e : edges) grouped[openFrom[e.first]++] = e;
+    for (auto& e : edges) grouped[cursor[e.first]++] = e;
     for (size_t p = 0; p < points; ++p)
         for (uint32_t i = from[p] + 1; i < from[p + 1]; ++i)
             for (uint32_t j = i; j > from[p] && grouped[j] < grouped[j - 1]; --j) std::swap(grouped[j], grouped[j - 1]);
