@@ -9,6 +9,10 @@ namespace {
 
 using Point = glm::dvec2;
 
+// Corners whose shape (twice the ear's area over its longest side squared, see
+// ClipEars) is below this turn too little to trust: as good as straight.
+constexpr double c_nearlyFlat = 1e-6;
+
 // Twice the signed area of a, b, c: positive when they turn counter-clockwise.
 double Turn(const Point& a, const Point& b, const Point& c) {
     return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
@@ -353,7 +357,6 @@ struct ClipScratch {
 // across the polygon. When rounding leaves no clear ear, convex corners are
 // clipped anyway, and then any corners, rather than leaving the polygon open.
 void ClipEars(const std::vector<Point>& points, const std::vector<uint32_t>& ring, std::vector<uint32_t>& out) {
-    constexpr double c_nearlyFlat = 1e-6;  // of the shape measure below
     size_t n = ring.size();
     if (n < 3) return;
     thread_local ClipScratch scratch;
@@ -478,6 +481,120 @@ void ClipEars(const std::vector<Point>& points, const std::vector<uint32_t>& rin
     out.resize(static_cast<size_t>(written - out.data()));
 }
 
+// Which quarter of the turn a direction points into, counter-clockwise from +x:
+// [0, 90), [90, 180], (180, 270), [270, 360) degrees.
+int Quarter(const Point& d) { return d.y >= 0 ? (d.x > 0 ? 0 : 1) : (d.x < 0 ? 2 : 3); }
+
+// A convex ring filled without a search for ears: the usual section of a gem and
+// of whatever is cut from one. Each corner that turns is an ear of the rest, so
+// those are clipped in rounds, every other one each time round: like taking the
+// best shaped ear first, this never fans thin triangles out of one corner, and
+// it costs a few steps a corner instead of a search. Corners that barely turn
+// (a run across a flat face) stay out of the rounds: each such run is fanned
+// from the far corner of the one triangle that has the run's ends on its side,
+// so that no corner ends up inside an edge and no triangle lies flat. Anything
+// short of clearly convex (a corner turning the wrong way or folding back, a
+// ring winding more than once, a triangle that would not come out
+// counter-clockwise) is left to the clipper.
+class ConvexFill {
+public:
+    bool Fill(const std::vector<Point>& points, const std::vector<uint32_t>& ring, std::vector<uint32_t>& out) {
+        const size_t n = ring.size();
+        if (n < 4) return false;
+        _ring = ring.data();
+        _n = n;
+        _p.resize(n);
+        for (size_t i = 0; i < n; ++i) _p[i] = points[ring[i]];
+        // The corners that turn, and whether the ring goes round once and no more.
+        _strict.clear();
+        int quarters = 0;
+        Point in = _p[0] - _p[n - 1];
+        int inQuarter = Quarter(in);
+        for (size_t i = 0; i < n; ++i) {
+            const Point &prev = _p[i == 0 ? n - 1 : i - 1], &here = _p[i], &next = _p[i + 1 == n ? 0 : i + 1];
+            Point outSide = next - here, across = next - prev;
+            double longest = std::max({glm::dot(in, in), glm::dot(outSide, outSide), glm::dot(across, across)});
+            if (!(longest > 0) || !(longest < std::numeric_limits<double>::infinity())) return false;
+            double shape = Turn(prev, here, next) / longest;
+            if (shape > c_nearlyFlat) _strict.push_back(static_cast<uint32_t>(i));
+            else if (!(shape >= -c_nearlyFlat && glm::dot(in, outSide) > 0)) return false;
+            int quarter = Quarter(outSide), step = (quarter - inQuarter + 4) % 4;
+            quarters += step == 3 ? -1 : step;
+            in = outSide;
+            inQuarter = quarter;
+        }
+        if (quarters != 4 || _strict.size() < 3) return false;
+        // How far along the ring each corner's next turning corner is: a side up to
+        // there is part of the ring's boundary, with the flat corners on it.
+        _reach.resize(n);
+        size_t next = _strict[0] + n, k = _strict.size();
+        for (size_t i = n; i-- > 0;) {
+            _reach[i] = static_cast<uint32_t>(next - i);
+            if (k > 0 && _strict[k - 1] == i) next = i, --k;
+        }
+
+        _out = &out;
+        size_t start = out.size();
+        _ok = true;
+        auto& live = _strict;
+        while (live.size() > 3) {
+            size_t m = live.size(), kept = 0, at = 0;
+            for (; at + 2 < m; at += 2) {
+                Triangle(live[at], live[at + 1], live[at + 2]);
+                live[kept++] = live[at];
+            }
+            for (; at < m; ++at) live[kept++] = live[at];
+            live.resize(kept);
+        }
+        Triangle(live[0], live[1], live[2]);
+        if (!_ok || out.size() - start != 3 * (n - 2)) {
+            out.resize(start);
+            return false;
+        }
+        return true;
+    }
+
+private:
+    // The corners strictly inside the ring's side from x to y, when that side is
+    // part of the boundary: none when it cuts across.
+    uint32_t Between(uint32_t x, uint32_t y) const {
+        size_t span = (y + _n - x) % _n;
+        return span >= 2 && span <= _reach[x] ? static_cast<uint32_t>(span - 1) : 0;
+    }
+
+    // The triangle a, b, c (counter-clockwise, places on the ring), or the fan
+    // over the flat corners of one of its sides; the fan's first and last
+    // triangles keep the triangle's other two sides, which may have flat corners
+    // of their own.
+    void Triangle(uint32_t a, uint32_t b, uint32_t c) {
+        const uint32_t corners[3] = {a, b, c};
+        for (int k = 0; k < 3; ++k) {
+            uint32_t x = corners[k], y = corners[(k + 1) % 3], z = corners[(k + 2) % 3];
+            uint32_t count = Between(x, y);
+            if (count == 0) continue;
+            auto at = [&](uint32_t j) { return static_cast<uint32_t>((x + j) % _n); };
+            Triangle(x, at(1), z);
+            for (uint32_t j = 1; j < count; ++j) Emit(at(j), at(j + 1), z);
+            Triangle(at(count), y, z);
+            return;
+        }
+        Emit(a, b, c);
+    }
+
+    void Emit(uint32_t a, uint32_t b, uint32_t c) {
+        _ok &= Turn(_p[a], _p[b], _p[c]) > 0;
+        _out->insert(_out->end(), {_ring[a], _ring[b], _ring[c]});
+    }
+
+    std::vector<Point> _p;          // the ring's points in its order
+    std::vector<uint32_t> _strict;  // the places of the corners that turn, then those still live
+    std::vector<uint32_t> _reach;   // from each place, how far on the next corner that turns is
+    const uint32_t* _ring = nullptr;
+    size_t _n = 0;
+    std::vector<uint32_t>* _out = nullptr;
+    bool _ok = true;
+};
+
 }  // namespace
 
 std::vector<uint32_t> Triangulate(const std::vector<Point>& points, const std::vector<std::vector<uint32_t>>& loops) {
@@ -523,7 +640,9 @@ std::vector<uint32_t> Triangulate(const std::vector<Point>& points, const std::v
     }
     for (auto& outer : outers) {
         if (outer.Holes.empty()) {
-            ClipEars(points, loops[outer.Loop], triangles);  // the usual cut: nothing to bridge, nothing to copy
+            // The usual cut: nothing to bridge, nothing to copy, and most often convex.
+            thread_local ConvexFill convex;
+            if (!convex.Fill(points, loops[outer.Loop], triangles)) ClipEars(points, loops[outer.Loop], triangles);
             continue;
         }
         std::vector<uint32_t> ring = loops[outer.Loop];

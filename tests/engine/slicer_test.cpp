@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <iomanip>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -443,6 +444,92 @@ TEST(MeshSlicer, CapsCoverEverySectionLoopHoleAndIsland) {
         EXPECT_TRUE(SoundSlice(*mesh, *hull, c.Cut, 1));
         EXPECT_NEAR(SubMeshArea(*hull->Upper, 1), c.CapArea, 1e-5 * c.CapArea);
         EXPECT_NEAR(MeshOps::Volume(*hull->Upper), MeshOps::Volume(*mesh) / 2, 1e-4 * MeshOps::Volume(*mesh));
+    }
+}
+
+namespace {
+
+// Whether `triangles` fill the ring `points` (in order) cleanly: every triangle
+// counter-clockwise with area, their areas adding up to the ring's, each side of
+// the ring in one triangle and each other edge in two, facing each other, and no
+// corner of the ring lying inside an edge.
+::testing::AssertionResult FillsRing(const std::vector<glm::dvec2>& points, const std::vector<uint32_t>& triangles) {
+    const size_t n = points.size();
+    if (triangles.size() != 3 * (n - 2)) return ::testing::AssertionFailure() << triangles.size() / 3 << " triangles";
+    auto turn = [&](uint32_t a, uint32_t b, uint32_t c) {
+        glm::dvec2 u = points[b] - points[a], v = points[c] - points[a];
+        return u.x * v.y - u.y * v.x;
+    };
+    double ring = 0, filled = 0;
+    for (size_t i = 0; i < n; ++i) ring += turn(0, static_cast<uint32_t>(i), static_cast<uint32_t>((i + 1) % n));
+    std::map<std::pair<uint32_t, uint32_t>, int> uses;
+    for (size_t t = 0; t < triangles.size(); t += 3) {
+        double twice = turn(triangles[t], triangles[t + 1], triangles[t + 2]);
+        if (!(twice > 0)) return ::testing::AssertionFailure() << "triangle " << t / 3 << " has twice the area " << twice;
+        filled += twice;
+        for (int k = 0; k < 3; ++k) ++uses[{triangles[t + k], triangles[t + (k + 1) % 3]}];
+    }
+    if (std::abs(filled - ring) > 1e-9 * ring) return ::testing::AssertionFailure() << "covers " << filled << " of " << ring;
+    for (auto [edge, count] : uses) {
+        auto [a, b] = edge;
+        bool side = b == (a + 1) % n;
+        int back = uses.count({b, a}) ? uses[{b, a}] : 0;
+        if (count != 1 || back != (side ? 0 : 1))
+            return ::testing::AssertionFailure() << "edge " << a << "-" << b << " used " << count << " times, back " << back;
+        for (uint32_t c = 0; c < n; ++c) {
+            glm::dvec2 along = points[b] - points[a], to = points[c] - points[a];
+            double t = glm::dot(to, along) / glm::dot(along, along);
+            if (c != a && c != b && t > 0 && t < 1 && std::abs(turn(a, b, c)) <= 1e-12 * glm::dot(along, along))
+                return ::testing::AssertionFailure() << "corner " << c << " lies inside edge " << a << "-" << b;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The ring through `corners` with `between` points spaced evenly along each side.
+std::vector<glm::dvec2> RingWithRuns(const std::vector<glm::dvec2>& corners, const std::vector<int>& between) {
+    std::vector<glm::dvec2> ring;
+    for (size_t i = 0; i < corners.size(); ++i) {
+        const glm::dvec2 &a = corners[i], &b = corners[(i + 1) % corners.size()];
+        for (int k = 0; k <= between[i]; ++k) ring.push_back(a + (b - a) * (double(k) / (between[i] + 1)));
+    }
+    return ring;
+}
+
+}  // namespace
+
+TEST(PolygonTriangulator, RingsWithStraightRunsFillWithoutFlatTrianglesOrCornersInsideEdges) {
+    std::vector<glm::dvec2> circle, dented;
+    for (int i = 0; i < 40; ++i) circle.push_back({std::cos(i * c_pi / 20), std::sin(i * c_pi / 20)});
+    dented = circle;
+    dented[7] *= 0.999;  // one corner turning the wrong way, by a hair
+    std::vector<glm::dvec2> octagonWithRuns;
+    for (int i = 0; i < 8; ++i) octagonWithRuns.push_back({std::cos(i * c_pi / 4), std::sin(i * c_pi / 4)});
+    struct Case {
+        const char* Name;
+        std::vector<glm::dvec2> Ring;
+    };
+    const Case cases[] = {
+        {"convex, no straight runs", circle},
+        {"a square with points along every side", RingWithRuns({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {1, 3, 2, 5})},
+        {"a triangle with a long run on one side only", RingWithRuns({{0, 0}, {4, 0}, {2, 1}}, {9, 0, 0})},
+        {"a triangle with runs on all three sides", RingWithRuns({{0, 0}, {4, 0}, {2, 3}}, {2, 3, 4})},
+        {"an octagon with one point on each side, as a sphere's flat quads give",
+         RingWithRuns(octagonWithRuns, {1, 1, 1, 1, 1, 1, 1, 1})},
+        {"a thin sliver with a run", RingWithRuns({{0, 0}, {1, 0}, {0.5, 1e-4}}, {6, 0, 0})},
+        {"a corner dented inwards", dented},
+        {"concave: an L", RingWithRuns({{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}, {1, 0, 1, 1, 0, 1})},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<uint32_t> loop(c.Ring.size());
+        for (uint32_t i = 0; i < loop.size(); ++i) loop[i] = i;
+        // Started anywhere, the ring is filled just as cleanly.
+        for (size_t start : {size_t{0}, size_t{1}, loop.size() - 1}) {
+            std::vector<uint32_t> turned(loop.begin() + static_cast<std::ptrdiff_t>(start), loop.end());
+            turned.insert(turned.end(), loop.begin(), loop.begin() + static_cast<std::ptrdiff_t>(start));
+            EXPECT_TRUE(FillsRing(c.Ring, PolygonTriangulator::Triangulate(c.Ring, {turned}))) << "from " << start;
+        }
     }
 }
 
