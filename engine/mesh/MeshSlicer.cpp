@@ -5,6 +5,7 @@
 #include <bit>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <tuple>
 #include <utility>
@@ -94,17 +95,24 @@ struct NewCorners {
     uint32_t Count = 0;
 
     uint32_t Add(const Vec3& position, const Vec3& normal, const Vec2& uv, const Vec2& uv2) {
-        if (Count == _room) Grow();
+        if (Count == _room) Grow(1);
         Positions[Count] = position;
         Normals[Count] = normal;
         Uv[Count] = uv;
         Uv2[Count] = uv2;
         return Count++;
     }
+    /// Room for `count` more, to be filled in place: the first of them.
+    uint32_t Make(uint32_t count) {
+        if (_room - Count < count) Grow(count);
+        uint32_t first = Count;
+        Count += count;
+        return first;
+    }
 
 private:
-    [[gnu::noinline]] void Grow() {
-        _room = std::max<uint32_t>(64, 2 * _room);
+    [[gnu::noinline]] void Grow(uint32_t more) {
+        _room = std::max({64u, 2 * _room, Count + more});
         Positions.resize(_room);
         Normals.resize(_room);
         Uv.resize(_room);
@@ -132,6 +140,14 @@ struct Scratch {
     /// How far each hull's sub-meshes are filled: their lists have room for the
     /// pieces of their near triangles past that, and are cut back at the end.
     std::array<std::vector<uint32_t>, 2> Filled;
+    /// Where each sub-mesh's whole triangles went in `Whole`, how many each hull
+    /// got, and how many of its triangles are near.
+    struct SortedSubMesh {
+        size_t Offset = 0;
+        std::array<uint32_t, 2> Whole{};
+        size_t Near = 0;
+    };
+    std::vector<SortedSubMesh> Sorted;
 
     std::vector<uint32_t> Rep;                  ///< welded vertex -> its representative
     std::array<std::vector<uint32_t>, 2> Late;  ///< near vertex -> its copy in the upper, lower hull
@@ -149,9 +165,10 @@ struct Scratch {
     std::vector<std::pair<uint32_t, uint32_t>> Edges, Grouped, Open;
     std::vector<uint32_t> GroupFrom, Cursor, OpenFrom;
     std::vector<char> Walked;
+    std::vector<uint32_t> Walk;
     std::vector<Piece> Pieces;
     std::vector<glm::dvec2> Flat;
-    std::array<std::vector<uint32_t>, 2> CapMade;
+    std::vector<uint32_t> CapSlot, CapUsed;
     std::array<NewCorners, 2> New;
 
     /// Sizes the per-vertex tables for a mesh of `vertices` vertices.
@@ -276,9 +293,13 @@ public:
         return made;
     }
 
-    uint32_t CapVertex(const Vec3& position, const Vec3& normal, const Vec2& uv) {
-        return _settled + _new.Add(position, normal, uv, uv);
+    /// Room for `count` new corners, filled in place through `New()`: the first
+    /// one's place in the new corners, and its index in the hull.
+    std::pair<uint32_t, uint32_t> MakeCorners(uint32_t count) {
+        uint32_t first = _new.Make(count);
+        return {first, _settled + first};
     }
+    NewCorners& New() { return _new; }
 
     /// The vertex arrays: the settled vertices in order, then the new corners.
     std::unique_ptr<Mesh> Finish() {
@@ -444,6 +465,7 @@ void OpenEdges(const std::vector<std::pair<uint32_t, uint32_t>>& edges, size_t p
         for (uint32_t i = from[p] + 1; i < from[p + 1]; ++i)
             for (uint32_t j = i; j > from[p] && grouped[j] < grouped[j - 1]; --j) std::swap(grouped[j], grouped[j - 1]);
     open.clear();
+    open.reserve(edges.size());
     openFrom.resize(points + 1);
     for (size_t p = 0; p < points; ++p) {
         openFrom[p] = static_cast<uint32_t>(open.size());
@@ -473,7 +495,8 @@ std::vector<std::vector<uint32_t>> Loops(const std::vector<glm::dvec2>& points, 
     std::vector<std::vector<uint32_t>> loops;
     for (size_t start = 0; start < edges.size(); ++start) {
         if (used[start]) continue;
-        std::vector<uint32_t> loop;
+        auto& loop = scratch.Walk;
+        loop.clear();
         size_t edge = start;
         bool closed = false;
         while (true) {
@@ -503,82 +526,104 @@ std::vector<std::vector<uint32_t>> Loops(const std::vector<glm::dvec2>& points, 
             if (best == edges.size()) break;
             edge = best;
         }
-        if (closed && loop.size() >= 3) loops.push_back(std::move(loop));
+        if (closed && loop.size() >= 3) loops.emplace_back(loop.begin(), loop.end());
     }
     return loops;
 }
 
-// The bounds of `positions` (not empty): four vertices (twelve floats: x, y, z
-// four times over) at a time, which the compiler turns into vector minima and
-// maxima.
-std::pair<Vec3, Vec3> BoundsOf(const std::vector<Vec3>& positions) {
+// GCC's and Clang's vector types (SSE on a desktop, NEON on a phone): the passes
+// over every vertex are written with them, where the compiler left plain loops
+// as scalar code.
+using Float4 = float __attribute__((vector_size(16)));
+using Double2 = double __attribute__((vector_size(16)));
+
+// The bounds of `positions` (not empty): four vertices, twelve floats (x, y, z
+// four times over), at a time, as three vectors of four.
+[[gnu::noinline]] std::pair<Vec3, Vec3> BoundsOf(const std::vector<Vec3>& positions) {
     static_assert(sizeof(Vec3) == 3 * sizeof(float));
     constexpr float c_inf = std::numeric_limits<float>::infinity();
     const size_t vertexCount = positions.size();
-    std::array<float, 12> lows, highs;
-    lows.fill(c_inf);
-    highs.fill(-c_inf);
     const float* coords = &positions[0].x;
-    for (size_t v = 0; v + 4 <= vertexCount; v += 4, coords += 12)
-        for (size_t k = 0; k < 12; ++k) {
-            lows[k] = std::min(lows[k], coords[k]);
-            highs[k] = std::max(highs[k], coords[k]);
-        }
-    for (size_t v = vertexCount / 4 * 4, k = 0; v < vertexCount; ++v, k += 3, coords += 3)
-        for (size_t axis = 0; axis < 3; ++axis) {
-            lows[k + axis] = std::min(lows[k + axis], coords[axis]);
-            highs[k + axis] = std::max(highs[k + axis], coords[axis]);
+    Float4 lows[3], highs[3];
+    for (int k = 0; k < 3; ++k) lows[k] = Float4{} + c_inf, highs[k] = Float4{} - c_inf;
+    size_t v = 0;
+    for (; v + 4 <= vertexCount; v += 4, coords += 12)
+        for (int k = 0; k < 3; ++k) {
+            Float4 c;
+            std::memcpy(&c, coords + 4 * k, sizeof c);
+            lows[k] = c < lows[k] ? c : lows[k];
+            highs[k] = c > highs[k] ? c : highs[k];
         }
     Vec3 least(c_inf), most(-c_inf);
-    for (size_t k = 0; k < 12; k += 3) {
-        least = glm::min(least, Vec3(lows[k], lows[k + 1], lows[k + 2]));
-        most = glm::max(most, Vec3(highs[k], highs[k + 1], highs[k + 2]));
+    for (int k = 0; k < 12; ++k) {
+        least[k % 3] = std::min(least[k % 3], lows[k / 4][k % 4]);
+        most[k % 3] = std::max(most[k % 3], highs[k / 4][k % 4]);
+    }
+    for (; v < vertexCount; ++v) {
+        least = glm::min(least, positions[v]);
+        most = glm::max(most, positions[v]);
     }
     return {least, most};
 }
 
-// The settle pass's findings: the range of the distances, whether one is no
-// number at all, and how many vertices each hull has settled.
-struct Settled {
+// What the distance pass finds besides the distances: their range, and whether
+// one is no number at all.
+struct Range {
     double Lowest, Highest;
     bool Unknown;
-    std::array<uint32_t, 2> Count;
 };
 
-// Signed distances (worked out in double precision, kept in single), and each
-// vertex settled: its side and its place in its hull, or near the plane. A
-// function of its own, not inlined into the slice, so that its few values stay
-// in registers: this and the next loop run over the whole mesh, everything else
-// only near the plane.
-[[gnu::noinline]] Settled Settle(const std::vector<Vec3>& positions, const glm::dvec3 from, const glm::dvec3 across,
-                                 const float band, Scratch& scratch) {
-    float* distance = scratch.Distance.data();
-    uint32_t* where = scratch.Where.data();
-    const float* p = &positions.data()->x;
+// Each vertex's signed distance from the plane through `from` across `across`,
+// worked out in double precision (two vertices at a time) and kept in single.
+[[gnu::noinline]] Range Distances(const std::vector<Vec3>& positions, const glm::dvec3 from, const glm::dvec3 across,
+                                  float* distance) {
     const size_t count = positions.size();
+    const float* p = &positions.data()->x;
     const double ox = from.x, oy = from.y, oz = from.z, nx = across.x, ny = across.y, nz = across.z;
-    double lowest = std::numeric_limits<double>::infinity(), highest = -lowest;
+    constexpr double c_inf = std::numeric_limits<double>::infinity();
+    Double2 lowest = Double2{} + c_inf, highest = Double2{} - c_inf;
     bool unknown = false;
+    auto distanceOf = [&](const Double2& x, const Double2& y, const Double2& z) {
+        Double2 d = (x - ox) * nx + (y - oy) * ny + (z - oz) * nz;
+        lowest = d < lowest ? d : lowest;
+        highest = d > highest ? d : highest;
+        unknown |= (d[0] != d[0]) | (d[1] != d[1]);
+        return d;
+    };
+    size_t v = 0;
+    for (; v + 2 <= count; v += 2, p += 6) {
+        Double2 d = distanceOf(Double2{p[0], p[3]}, Double2{p[1], p[4]}, Double2{p[2], p[5]});
+        distance[v] = static_cast<float>(d[0]);
+        distance[v + 1] = static_cast<float>(d[1]);
+    }
+    if (v < count) distance[v] = static_cast<float>(distanceOf(Double2{} + p[0], Double2{} + p[1], Double2{} + p[2])[0]);
+    return {std::min(lowest[0], lowest[1]), std::max(highest[0], highest[1]), unknown};
+}
+
+// How many vertices each hull has settled.
+using Settled = std::array<uint32_t, 2>;
+
+// Each vertex settled from its distance: its side and its place in its hull, or
+// near the plane. Not inlined, so that its few values stay in registers: this,
+// the two passes above and the next one run over the whole mesh, everything
+// else only near the plane.
+[[gnu::noinline]] Settled Settle(const float* distance, size_t count, const float band, Scratch& scratch) {
+    uint32_t* where = scratch.Where.data();
     uint32_t above = 0, below = 0, previous = 0;
-    for (size_t v = 0; v < count; ++v, p += 3) {
-        const double exact = (p[0] - ox) * nx + (p[1] - oy) * ny + (p[2] - oz) * nz;
-        unknown |= exact != exact;
-        lowest = std::min(lowest, exact);
-        highest = std::max(highest, exact);
-        const auto d = static_cast<float>(exact);
-        distance[v] = d;
+    for (size_t v = 0; v < count; ++v) {
+        const float d = distance[v];
         const bool up = d > band, down = d < -band;
-        const uint32_t w = up ? c_above | above : (down ? c_below | below : c_nearPlane);
+        const uint32_t side = up ? c_above : (down ? c_below : c_nearPlane);
+        where[v] = side | (up ? above : (down ? below : 0));
         above += up;
         below += down;
-        where[v] = w;
         // A new run starts where the side changes.
-        if ((w & c_whereMask) != previous) {
-            previous = w & c_whereMask;
-            if (up || down) scratch.Runs[up ? 0 : 1].emplace_back(static_cast<uint32_t>(v), w & c_slotMask);
+        if (side != previous) [[unlikely]] {
+            previous = side;
+            if (up || down) scratch.Runs[up ? 0 : 1].emplace_back(static_cast<uint32_t>(v), up ? above - 1 : below - 1);
         }
     }
-    return {lowest, highest, unknown, {above, below}};
+    return {above, below};
 }
 
 // Sorts one sub-mesh's triangles: those with every corner settled on one side
@@ -784,7 +829,8 @@ struct Settled {
         add(loneUpper, s, cl, cp, cq);
         // The quad p, a, b, q is convex; split it along its shorter diagonal.
         const Vec3 &p = outline.Points[cp.Cap], &q = outline.Points[cq.Cap];
-        if (glm::distance(p, positions[v[b]]) <= glm::distance(positions[v[a]], q)) {
+        auto squared = [](const Vec3& x, const Vec3& y) { return glm::dot(x - y, x - y); };
+        if (squared(p, positions[v[b]]) <= squared(positions[v[a]], q)) {
             add(!loneUpper, s, cp, ca, cb);
             add(!loneUpper, s, cp, cb, cq);
         } else {
@@ -796,32 +842,42 @@ struct Settled {
 }
 
 // Closes both hulls over the cut with `cap`'s triangles (indices into the
-// outline's `points`, laid out in the plane at `flat`). Each corner is made in
-// both hulls the first time a triangle uses it, facing out of each (the upper
-// hull's cap looks along -up), with UVs that map the cap's bounds into `region`.
+// outline's `points`, laid out in the plane at `flat`). Each corner the cap uses
+// is made in both hulls, in the order the triangles first use them, facing out
+// of each (the upper hull's cap looks along -up), with UVs that map the cap's
+// bounds into `region`.
 [[gnu::noinline]] void AddCap(const std::vector<uint32_t>& cap, const std::vector<Vec3>& points,
                               const std::vector<glm::dvec2>& flat, const Vec3& up, const TextureRegion& region,
                               size_t capIndex, HullBuilder& upper, HullBuilder& lower, Scratch& scratch) {
-    const size_t pointCount = points.size();
+    // Which corners the cap uses, numbered in the order first used.
+    auto& slot = scratch.CapSlot;
+    auto& used = scratch.CapUsed;
+    slot.assign(points.size(), c_none);
+    used.clear();
     glm::dvec2 lo(std::numeric_limits<double>::infinity()), hi(-std::numeric_limits<double>::infinity());
-    for (uint32_t i : cap) {
-        lo = glm::min(lo, flat[i]);
-        hi = glm::max(hi, flat[i]);
-    }
-    double span = std::max(hi.x - lo.x, hi.y - lo.y);
-    // Each cap corner is made in both hulls the first time a triangle uses it.
-    auto& upperMade = scratch.CapMade[0];
-    auto& lowerMade = scratch.CapMade[1];
-    upperMade.assign(pointCount, c_none);
-    lowerMade.resize(pointCount);
-    auto capCorner = [&](uint32_t i) {
-        if (upperMade[i] == c_none) {
-            glm::dvec2 share = span > 0 ? (flat[i] - lo) / span : glm::dvec2(0);
-            Vec2 uv = region.Start + region.Size * Vec2(share);
-            upperMade[i] = upper.CapVertex(points[i], -up, uv);
-            lowerMade[i] = lower.CapVertex(points[i], up, uv);
+    for (uint32_t i : cap)
+        if (slot[i] == c_none) {
+            slot[i] = static_cast<uint32_t>(used.size());
+            used.push_back(i);
+            lo = glm::min(lo, flat[i]);
+            hi = glm::max(hi, flat[i]);
         }
-    };
+    const auto count = static_cast<uint32_t>(used.size());
+    const double span = std::max(hi.x - lo.x, hi.y - lo.y);
+    const auto [upperFirst, upperBase] = upper.MakeCorners(count);
+    const auto [lowerFirst, lowerBase] = lower.MakeCorners(count);
+    NewCorners &upperNew = upper.New(), &lowerNew = lower.New();
+    for (uint32_t k = 0; k < count; ++k) {
+        uint32_t i = used[k];
+        glm::dvec2 share = span > 0 ? (flat[i] - lo) / span : glm::dvec2(0);
+        Vec2 uv = region.Start + region.Size * Vec2(share);
+        for (auto [made, at, facing] : {std::tuple{&upperNew, upperFirst + k, -up}, std::tuple{&lowerNew, lowerFirst + k, up}}) {
+            made->Positions[at] = points[i];
+            made->Normals[at] = facing;
+            made->Uv[at] = uv;  // not chained: that would read the first back from memory
+            made->Uv2[at] = uv;
+        }
+    }
     auto& upperList = upper.Out->SubMeshes[capIndex];
     auto& lowerList = lower.Out->SubMeshes[capIndex];
     size_t upperFrom = upperList.size(), lowerFrom = lowerList.size();
@@ -830,12 +886,9 @@ struct Settled {
     uint32_t* toUpper = upperList.data() + upperFrom;
     uint32_t* toLower = lowerList.data() + lowerFrom;
     for (size_t t = 0; t + 2 < cap.size(); t += 3, toUpper += 3, toLower += 3) {
-        uint32_t a = cap[t], b = cap[t + 1], c = cap[t + 2];
-        capCorner(a);
-        capCorner(b);
-        capCorner(c);
-        toLower[0] = lowerMade[a], toLower[1] = lowerMade[b], toLower[2] = lowerMade[c];
-        toUpper[0] = upperMade[a], toUpper[1] = upperMade[c], toUpper[2] = upperMade[b];
+        uint32_t a = slot[cap[t]], b = slot[cap[t + 1]], c = slot[cap[t + 2]];
+        toLower[0] = lowerBase + a, toLower[1] = lowerBase + b, toLower[2] = lowerBase + c;
+        toUpper[0] = upperBase + a, toUpper[1] = upperBase + c, toUpper[2] = upperBase + b;
     }
 }
 
@@ -871,9 +924,9 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
     const float band = static_cast<float>(onPlane + 2 * weldRadius);
     const float* distance = scratch.Distance.data();
     const uint32_t* where = scratch.Where.data();
-    const Settled settledNow = Settle(positions, origin, n, band, scratch);
-    const auto& [lowest, highest, unknown, settled] = settledNow;
+    const auto [lowest, highest, unknown] = Distances(positions, origin, n, scratch.Distance.data());
     if (unknown || highest <= onPlane || lowest >= -onPlane) return std::nullopt;
+    const Settled settled = Settle(distance, vertexCount, band, scratch);
 
     // Triangles with every corner settled on one side go over as they are.
     size_t capIndex = static_cast<size_t>(std::max(capSubMesh, 0));
@@ -881,24 +934,36 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
     HullBuilder upper(mesh, subMeshCount, scratch, 0, settled[0]);
     HullBuilder lower(mesh, subMeshCount, scratch, 1, settled[1]);
     auto& near = scratch.Near;
-    for (auto& filled : scratch.Filled) filled.assign(subMeshCount, 0);
-    for (size_t s = 0; s < mesh.SubMeshes.size(); ++s) {
-        const auto& list = mesh.SubMeshes[s];
-        for (auto& whole : scratch.Whole)
-            if (whole.size() < list.size() + 3) whole.resize(list.size() + 3);
-        uint32_t* const upStart = scratch.Whole[0].data();
-        uint32_t* const downStart = scratch.Whole[1].data();
+    // Every sub-mesh sorted first, one after another into the scratch, so that
+    // each list can then be given its room at once: for the pieces of its near
+    // triangles (two a hull each at most), and in the cap's sub-mesh for about as
+    // many cap triangles as there are near ones, which a cap seldom passes.
+    size_t total = 0;
+    for (auto& list : mesh.SubMeshes) total += list.size() + 3;
+    for (auto& whole : scratch.Whole)
+        if (whole.size() < total) whole.resize(total);
+    auto& sorted = scratch.Sorted;
+    sorted.assign(subMeshCount, {});
+    for (size_t s = 0, offset = 0; s < mesh.SubMeshes.size(); offset += mesh.SubMeshes[s].size() + 3, ++s) {
+        uint32_t* const upStart = scratch.Whole[0].data() + offset;
+        uint32_t* const downStart = scratch.Whole[1].data() + offset;
         size_t nearBefore = near.size();
-        auto [toUp, toDown] = SplitWhole(list, static_cast<uint32_t>(s), where, upStart, downStart, near);
-        // Room for the pieces of the near triangles too, two a hull each at most.
-        size_t pieces = 6 * (near.size() - nearBefore);
-        for (auto [hull, start, stop] : {std::tuple{&upper, upStart, toUp}, std::tuple{&lower, downStart, toDown}}) {
-            auto& out = hull->Out->SubMeshes[s];
-            auto count = static_cast<uint32_t>(stop - start);
-            out.reserve(count + pieces);
-            out.assign(start, stop);
-            out.resize(count + pieces);
-            scratch.Filled[hull == &upper ? 0 : 1][s] = count;
+        auto [toUp, toDown] = SplitWhole(mesh.SubMeshes[s], static_cast<uint32_t>(s), where, upStart, downStart, near);
+        sorted[s] = {offset, {static_cast<uint32_t>(toUp - upStart), static_cast<uint32_t>(toDown - downStart)},
+                     near.size() - nearBefore};
+    }
+    for (size_t h = 0; h < 2; ++h) {
+        HullBuilder& hull = h == 0 ? upper : lower;
+        scratch.Filled[h].resize(subMeshCount);
+        for (size_t s = 0; s < subMeshCount; ++s) {
+            const auto& [offset, counts, nearCount] = sorted[s];
+            size_t room = 6 * nearCount + (s == capIndex ? 3 * near.size() : 0);
+            auto& out = hull.Out->SubMeshes[s];
+            const uint32_t* start = scratch.Whole[h].data() + offset;
+            out.reserve(counts[h] + room);
+            out.assign(start, start + counts[h]);
+            out.resize(counts[h] + 6 * nearCount);
+            scratch.Filled[h][s] = counts[h];
         }
     }
 

@@ -515,9 +515,10 @@ public:
             Point outSide = next - here, across = next - prev;
             double longest = std::max({glm::dot(in, in), glm::dot(outSide, outSide), glm::dot(across, across)});
             if (!(longest > 0) || !(longest < std::numeric_limits<double>::infinity())) return false;
-            double shape = Turn(prev, here, next) / longest;
-            if (shape > c_nearlyFlat) _strict.push_back(static_cast<uint32_t>(i));
-            else if (!(shape >= -c_nearlyFlat && glm::dot(in, outSide) > 0)) return false;
+            // The shape measure, without dividing: longest is positive.
+            double turn = Turn(prev, here, next), flat = c_nearlyFlat * longest;
+            if (turn > flat) _strict.push_back(static_cast<uint32_t>(i));
+            else if (!(turn >= -flat && glm::dot(in, outSide) > 0)) return false;
             int quarter = Quarter(outSide), step = (quarter - inQuarter + 4) % 4;
             quarters += step == 3 ? -1 : step;
             in = outSide;
@@ -533,8 +534,10 @@ public:
             if (k > 0 && _strict[k - 1] == i) next = i, --k;
         }
 
-        _out = &out;
         size_t start = out.size();
+        out.resize(start + 3 * (n - 2));
+        _written = out.data() + start;
+        _end = out.data() + out.size();
         _ok = true;
         auto& live = _strict;
         while (live.size() > 3) {
@@ -547,7 +550,7 @@ public:
             live.resize(kept);
         }
         Triangle(live[0], live[1], live[2]);
-        if (!_ok || out.size() - start != 3 * (n - 2)) {
+        if (!_ok || _written != _end) {
             out.resize(start);
             return false;
         }
@@ -558,7 +561,7 @@ private:
     // The corners strictly inside the ring's side from x to y, when that side is
     // part of the boundary: none when it cuts across.
     uint32_t Between(uint32_t x, uint32_t y) const {
-        size_t span = (y + _n - x) % _n;
+        size_t span = y >= x ? y - x : y + _n - x;
         return span >= 2 && span <= _reach[x] ? static_cast<uint32_t>(span - 1) : 0;
     }
 
@@ -572,7 +575,7 @@ private:
             uint32_t x = corners[k], y = corners[(k + 1) % 3], z = corners[(k + 2) % 3];
             uint32_t count = Between(x, y);
             if (count == 0) continue;
-            auto at = [&](uint32_t j) { return static_cast<uint32_t>((x + j) % _n); };
+            auto at = [&](uint32_t j) { return static_cast<uint32_t>(x + j < _n ? x + j : x + j - _n); };
             Triangle(x, at(1), z);
             for (uint32_t j = 1; j < count; ++j) Emit(at(j), at(j + 1), z);
             Triangle(at(count), y, z);
@@ -583,7 +586,14 @@ private:
 
     void Emit(uint32_t a, uint32_t b, uint32_t c) {
         _ok &= Turn(_p[a], _p[b], _p[c]) > 0;
-        _out->insert(_out->end(), {_ring[a], _ring[b], _ring[c]});
+        // Never more than n - 2 triangles: room for them was made up front.
+        if (_written + 3 > _end) {
+            _ok = false;
+            return;
+        }
+        *_written++ = _ring[a];
+        *_written++ = _ring[b];
+        *_written++ = _ring[c];
     }
 
     std::vector<Point> _p;          // the ring's points in its order
@@ -591,13 +601,24 @@ private:
     std::vector<uint32_t> _reach;   // from each place, how far on the next corner that turns is
     const uint32_t* _ring = nullptr;
     size_t _n = 0;
-    std::vector<uint32_t>* _out = nullptr;
+    uint32_t *_written = nullptr, *_end = nullptr;
     bool _ok = true;
 };
+
+// Kept by each thread between calls, with its room.
+bool FillConvex(const std::vector<Point>& points, const std::vector<uint32_t>& ring, std::vector<uint32_t>& out) {
+    thread_local ConvexFill fill;
+    return fill.Fill(points, ring, out);
+}
 
 }  // namespace
 
 std::vector<uint32_t> Triangulate(const std::vector<Point>& points, const std::vector<std::vector<uint32_t>>& loops) {
+    // The usual cut, straight away: one loop, and convex.
+    if (loops.size() == 1) {
+        std::vector<uint32_t> triangles;
+        if (FillConvex(points, loops[0], triangles)) return triangles;
+    }
     struct Outer {
         size_t Loop;
         double Area;
@@ -641,8 +662,7 @@ std::vector<uint32_t> Triangulate(const std::vector<Point>& points, const std::v
     for (auto& outer : outers) {
         if (outer.Holes.empty()) {
             // The usual cut: nothing to bridge, nothing to copy, and most often convex.
-            thread_local ConvexFill convex;
-            if (!convex.Fill(points, loops[outer.Loop], triangles)) ClipEars(points, loops[outer.Loop], triangles);
+            if (!FillConvex(points, loops[outer.Loop], triangles)) ClipEars(points, loops[outer.Loop], triangles);
             continue;
         }
         std::vector<uint32_t> ring = loops[outer.Loop];
