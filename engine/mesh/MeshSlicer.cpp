@@ -27,19 +27,15 @@ constexpr uint32_t c_none = std::numeric_limits<uint32_t>::max();
 constexpr uint32_t c_above = 1u << 30, c_below = 2u << 30, c_nearPlane = 3u << 30;
 constexpr uint32_t c_whereMask = 3u << 30, c_slotMask = ~c_whereMask;
 
-// Where a source edge crosses the plane, and the new corner it gives each hull,
-// made when a piece of that hull first uses it. The triangles on both sides of a
-// smooth edge share it; those of a seam or a crease have edges of their own.
+// Where a source edge crosses the plane, and the new corner it gives each hull.
+// The triangles on both sides of a smooth edge share it; those of a seam or a
+// crease have edges of their own.
 struct EdgeCrossing {
     uint32_t Low, High;  ///< the edge's source vertices, Low < High
     float Share;         ///< of the way from Low to High
     uint32_t Point;      ///< its point of the outline (its candidate until the outline is resolved)
     uint32_t Next;       ///< the next crossing listed at Low
     std::array<uint32_t, 2> Made{c_none, c_none};  ///< its vertex in the upper and the lower hull
-    /// The corner both hulls get: at its outline point, with the normal and both
-    /// UV sets blended along the edge. Worked out once the outline is resolved.
-    Vec3 Position{0}, Normal{0};
-    Vec2 Uv{0}, Uv2{0};
 };
 
 // A point of the outline before crowds merge, keyed by what made it: a corner on
@@ -287,11 +283,7 @@ public:
         return made;
     }
 
-    uint32_t Crossing(EdgeCrossing& x) {
-        uint32_t& made = x.Made[_which];
-        if (made == c_none) made = _settled + _new.Add(x.Position, x.Normal, x.Uv, x.Uv2);
-        return made;
-    }
+    uint32_t Crossing(const EdgeCrossing& x) const { return x.Made[_which]; }
 
     /// Room for `count` new corners, filled in place through `New()`: the first
     /// one's place in the new corners, and its index in the hull.
@@ -611,10 +603,12 @@ using Settled = std::array<uint32_t, 2>;
     uint32_t* where = scratch.Where.data();
     uint32_t above = 0, below = 0, previous = 0;
     for (size_t v = 0; v < count; ++v) {
+        // In arithmetic rather than branches: the side changes every few vertices.
+        // A near vertex's place is never read, so it takes the lower hull's count.
         const float d = distance[v];
-        const bool up = d > band, down = d < -band;
-        const uint32_t side = up ? c_above : (down ? c_below : c_nearPlane);
-        where[v] = side | (up ? above : (down ? below : 0));
+        const uint32_t up = d > band, down = d < -band;
+        const uint32_t side = (3 - 2 * up - down) << 30;
+        where[v] = side | (up ? above : below);
         above += up;
         below += down;
         // A new run starts where the side changes.
@@ -720,22 +714,40 @@ using Settled = std::array<uint32_t, 2>;
     }
 }
 
-// Once the outline is resolved: each crossing's corner, the same in both hulls,
-// at its outline point with its normal and both UV sets blended along its edge;
-// and each near triangle's corners on the plane by their outline points.
-[[gnu::noinline]] void PlaceOutline(const Mesh& mesh, const Outline& outline, Scratch& scratch) {
+// Once the outline is resolved: each crossing's corner, made in both hulls at
+// once (the pieces on both sides of its edge use it), at its outline point with
+// its normal and both UV sets blended along its edge; and each near triangle's
+// corners on the plane by their outline points. Where crowds of points merged, a
+// crossing can end up in no piece of one hull; its corner stays there unused.
+[[gnu::noinline]] void PlaceOutline(const Mesh& mesh, const Outline& outline, HullBuilder& upper, HullBuilder& lower,
+                                    Scratch& scratch) {
     const bool hasNormals = !mesh.Normals.empty(), hasUv = !mesh.Uv.empty(), hasUv2 = !mesh.Uv2.empty();
-    for (auto& x : scratch.Crossings) {
+    auto& crossings = scratch.Crossings;
+    const auto count = static_cast<uint32_t>(crossings.size());
+    const auto [upperFirst, upperBase] = upper.MakeCorners(count);
+    const auto [lowerFirst, lowerBase] = lower.MakeCorners(count);
+    NewCorners &upperNew = upper.New(), &lowerNew = lower.New();
+    for (uint32_t k = 0; k < count; ++k) {
+        EdgeCrossing& x = crossings[k];
         x.Point = outline.Point(x.Point);
-        x.Position = outline.Points[x.Point];
+        x.Made = {upperBase + k, lowerBase + k};
+        const Vec3 position = outline.Points[x.Point];
+        Vec3 normal(0);
+        Vec2 uv(0), uv2(0);
         if (hasNormals) {
             const Vec3& a = mesh.Normals[x.Low];
             Vec3 blended = glm::mix(a, mesh.Normals[x.High], x.Share);
             float len = glm::length(blended);
-            x.Normal = len > 0 ? blended / len : a;
+            normal = len > 0 ? blended / len : a;
         }
-        if (hasUv) x.Uv = glm::mix(mesh.Uv[x.Low], mesh.Uv[x.High], x.Share);
-        if (hasUv2) x.Uv2 = glm::mix(mesh.Uv2[x.Low], mesh.Uv2[x.High], x.Share);
+        if (hasUv) uv = glm::mix(mesh.Uv[x.Low], mesh.Uv[x.High], x.Share);
+        if (hasUv2) uv2 = glm::mix(mesh.Uv2[x.Low], mesh.Uv2[x.High], x.Share);
+        for (auto [made, at] : {std::pair{&upperNew, upperFirst + k}, std::pair{&lowerNew, lowerFirst + k}}) {
+            made->Positions[at] = position;
+            made->Normals[at] = normal;
+            made->Uv[at] = uv;
+            made->Uv2[at] = uv2;
+        }
     }
     for (auto& tri : scratch.Near)
         for (auto& cap : tri.Cap)
@@ -748,7 +760,7 @@ using Settled = std::array<uint32_t, 2>;
 [[gnu::noinline]] void AddPieces(const std::vector<Vec3>& positions, const glm::dvec3& n, Outline& outline,
                                  HullBuilder& upper, HullBuilder& lower, Scratch& scratch) {
     const auto& near = scratch.Near;
-    auto& crossings = scratch.Crossings;  // each hull notes the corner it made at a crossing
+    const auto& crossings = scratch.Crossings;
     const uint32_t* rep = scratch.Rep.data();
     const int8_t* side = scratch.Side.data();
     auto pointOf = [&](const Corner& c) {
@@ -980,7 +992,7 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
     Outline outline(scratch);
     FindOutline(positions, distance, outline, scratch);
     outline.Resolve(weldRadius, along);
-    PlaceOutline(mesh, outline, scratch);
+    PlaceOutline(mesh, outline, upper, lower, scratch);
     AddPieces(positions, n, outline, upper, lower, scratch);
     for (auto* hull : {&upper, &lower})
         for (size_t s = 0; s < subMeshCount; ++s)
