@@ -879,16 +879,19 @@ using Settled = std::array<uint32_t, 2>;
     const auto [upperFirst, upperBase] = upper.MakeCorners(count);
     const auto [lowerFirst, lowerBase] = lower.MakeCorners(count);
     NewCorners &upperNew = upper.New(), &lowerNew = lower.New();
+    const Vec3 down = -up;
+    auto put = [](NewCorners& made, uint32_t at, const Vec3& position, const Vec3& facing, const Vec2& uv) {
+        made.Positions[at] = position;
+        made.Normals[at] = facing;
+        made.Uv[at] = uv;
+        made.Uv2[at] = uv;
+    };
     for (uint32_t k = 0; k < count; ++k) {
         uint32_t i = used[k];
         glm::dvec2 share = span > 0 ? (flat[i] - lo) / span : glm::dvec2(0);
         Vec2 uv = region.Start + region.Size * Vec2(share);
-        for (auto [made, at, facing] : {std::tuple{&upperNew, upperFirst + k, -up}, std::tuple{&lowerNew, lowerFirst + k, up}}) {
-            made->Positions[at] = points[i];
-            made->Normals[at] = facing;
-            made->Uv[at] = uv;  // not chained: that would read the first back from memory
-            made->Uv2[at] = uv;
-        }
+        put(upperNew, upperFirst + k, points[i], down, uv);
+        put(lowerNew, lowerFirst + k, points[i], up, uv);
     }
     auto& upperList = upper.Out->SubMeshes[capIndex];
     auto& lowerList = lower.Out->SubMeshes[capIndex];

@@ -528,10 +528,9 @@ public:
         // How far along the ring each corner's next turning corner is: a side up to
         // there is part of the ring's boundary, with the flat corners on it.
         _reach.resize(n);
-        size_t next = _strict[0] + n, k = _strict.size();
-        for (size_t i = n; i-- > 0;) {
-            _reach[i] = static_cast<uint32_t>(next - i);
-            if (k > 0 && _strict[k - 1] == i) next = i, --k;
+        for (size_t j = 0, m = _strict.size(); j < m; ++j) {
+            size_t from = _strict[j], to = j + 1 < m ? _strict[j + 1] : _strict[0] + n;
+            for (size_t i = from; i < to; ++i) _reach[i < n ? i : i - n] = static_cast<uint32_t>(to - i);
         }
 
         size_t start = out.size();
