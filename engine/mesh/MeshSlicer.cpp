@@ -242,18 +242,20 @@ void ClosePairs(size_t count, PositionOf&& at, const glm::dvec3& direction, doub
         bits = bits & 0x80000000u ? ~bits : bits | 0x80000000u;
         along[i] = uint64_t{bits} << 32 | i;
     }
-    std::sort(along.begin(), along.end());
-    auto place = [&](size_t k) {
-        auto bits = static_cast<uint32_t>(along[k] >> 32);
-        return static_cast<double>(std::bit_cast<float>(bits & 0x80000000u ? bits & 0x7fffffffu : ~bits));
+    auto placeOf = [](uint64_t key) {
+        auto bits = static_cast<uint32_t>(key >> 32);
+        return std::bit_cast<float>(bits & 0x80000000u ? bits & 0x7fffffffu : ~bits);
     };
+    std::sort(along.begin(), along.end());
+    auto place = [&](size_t k) { return static_cast<double>(placeOf(along[k])); };
     // Rounding to single precision moves each place by at most half a step at
     // the farthest; the reach allows for two such, and a hair for the projection.
     const double reach = radius * (1 + 1e-9) + std::ldexp(static_cast<double>(farthest), -23);
-    for (size_t a = 0; a < count; ++a) {
+    for (size_t a = 0; a + 1 < count; ++a) {
+        double from = place(a);
+        if (place(a + 1) - from > reach) continue;  // the usual case: nothing in reach
         auto i = static_cast<uint32_t>(along[a]);
         glm::dvec3 p(at(i));
-        double from = place(a);
         for (size_t b = a + 1; b < count && place(b) - from <= reach; ++b) {
             auto j = static_cast<uint32_t>(along[b]);
             if (glm::distance(p, glm::dvec3(at(j))) <= radius) close.emplace_back(std::max(i, j), std::min(i, j));
@@ -775,12 +777,24 @@ using Settled = std::array<uint32_t, 2>;
     auto indexIn = [&](HullBuilder& hull, const Corner& c) __attribute__((always_inline)) {
         return c.Vertex != c_none ? hull.Vertex(c.Vertex) : hull.Crossing(crossings[c.Crossing]);
     };
+    // The lists of the sub-mesh at hand in both hulls, and how far each is
+    // filled, looked up once for each run of near triangles of one sub-mesh.
+    size_t current = c_none;
+    std::array<uint32_t*, 2> lists{}, filledOf{};
+    auto use = [&](size_t s) {
+        if (s == current) return;
+        current = s;
+        for (size_t h = 0; h < 2; ++h) {
+            lists[h] = (h == 0 ? upper : lower).Out->SubMeshes[s].data();
+            filledOf[h] = &scratch.Filled[h][s];
+        }
+    };
     // Inlined: a slice adds a few hundred pieces, and each is a handful of words.
     auto add = [&](bool toUpper, size_t s, const Corner& a, const Corner& b, const Corner& c) __attribute__((always_inline)) {
         auto same = [](const Corner& x, const Corner& y) { return x.Cap != c_none && x.Cap == y.Cap; };
         if (same(a, b) || same(b, c) || same(c, a)) return;
         HullBuilder& hull = toUpper ? upper : lower;
-        uint32_t& filled = scratch.Filled[toUpper ? 0 : 1][s];
+        uint32_t& filled = *filledOf[toUpper ? 0 : 1];
         if (outline.Merged) {
             std::array<uint64_t, 3> p{pointOf(a), pointOf(b), pointOf(c)};
             std::rotate(p.begin(), std::min_element(p.begin(), p.end()), p.end());
@@ -788,9 +802,8 @@ using Settled = std::array<uint32_t, 2>;
             if (reversed) std::swap(p[1], p[2]);
             pieces.push_back({p, reversed, toUpper, static_cast<uint32_t>(s), filled});
         }
-        auto& list = hull.Out->SubMeshes[s];
-        assert(filled + 3 <= list.size() && "a near triangle gives a hull two pieces at most");
-        uint32_t* to = list.data() + filled;
+        assert(filled + 3 <= hull.Out->SubMeshes[s].size() && "a near triangle gives a hull two pieces at most");
+        uint32_t* to = lists[toUpper ? 0 : 1] + filled;
         to[0] = indexIn(hull, a);
         to[1] = indexIn(hull, b);
         to[2] = indexIn(hull, c);
@@ -813,6 +826,7 @@ using Settled = std::array<uint32_t, 2>;
         int above = (c[0] > 0) + (c[1] > 0) + (c[2] > 0);
         int below = (c[0] < 0) + (c[1] < 0) + (c[2] < 0);
         size_t s = tri.SubMesh;
+        use(s);
         auto plain = [&](int k) { return Corner{v[k], c_none, tri.Cap[k]}; };
         auto cross = [&](int k) { return Corner{c_none, tri.Cross[k], crossings[tri.Cross[k]].Point}; };
 
