@@ -161,7 +161,7 @@ struct Scratch {
     std::vector<std::pair<uint32_t, uint32_t>> Edges, Grouped, Open;
     std::vector<uint32_t> GroupFrom, Cursor, OpenFrom;
     std::vector<char> Walked;
-    std::vector<uint32_t> Walk;
+    std::vector<uint32_t> Walk, NextPoint;
     std::vector<Piece> Pieces;
     std::vector<glm::dvec2> Flat;
     std::vector<uint32_t> CapSlot, CapUsed;
@@ -474,6 +474,54 @@ void OpenEdges(const std::vector<std::pair<uint32_t, uint32_t>>& edges, size_t p
         }
     }
     openFrom[points] = static_cast<uint32_t>(open.size());
+}
+
+// The usual section, chained straight from the outline's edges: every point has
+// one edge leaving it and one arriving, and no edge has its reverse beside it,
+// so each loop just follows the edges round (points on no edge at all, where the
+// plane only touches a corner, are passed over). The loops start and run as the
+// general chaining below would make them. False, with nothing made, for any
+// other section: a point with two edges leaving it, or one that edges arrive at
+// and none leave, a point met twice on the way round, or a loop of two points
+// (an edge and its reverse, which cancel).
+bool SimpleLoops(const std::vector<std::pair<uint32_t, uint32_t>>& edges, size_t points,
+                 std::vector<std::vector<uint32_t>>& loops, Scratch& scratch) {
+    constexpr char c_arrived = 0, c_alone = 1, c_walked = 2;
+    auto& next = scratch.NextPoint;
+    auto& state = scratch.Walked;
+    next.assign(points, c_none);
+    state.assign(points, c_alone);
+    for (auto [a, b] : edges) {
+        if (next[a] != c_none) return false;
+        next[a] = b;
+        state[b] = c_arrived;
+    }
+    for (uint32_t start = 0; start < points; ++start) {
+        if (state[start] == c_walked) continue;
+        if (state[start] == c_alone) {
+            if (next[start] == c_none) continue;  // on no edge
+            loops.clear();
+            return false;
+        }
+        auto& loop = scratch.Walk;
+        loop.clear();
+        uint32_t at = start;
+        do {
+            if (next[at] == c_none || state[at] != c_arrived) {
+                loops.clear();
+                return false;
+            }
+            state[at] = c_walked;
+            loop.push_back(at);
+            at = next[at];
+        } while (at != start);
+        if (loop.size() < 3) {
+            loops.clear();
+            return false;
+        }
+        loops.emplace_back(loop.begin(), loop.end());
+    }
+    return true;
 }
 
 // Chains the open edges into closed loops. Where loops touch at a point (two
@@ -1026,8 +1074,12 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
         glm::dvec3 d = glm::dvec3(outline.Points[i]) - origin;
         flat[i] = {glm::dot(d, uAxis), glm::dot(d, vAxis)};
     }
-    OpenEdges(outline.Edges, pointCount, scratch);
-    std::vector<uint32_t> cap = PolygonTriangulator::Triangulate(flat, Loops(flat, scratch));
+    std::vector<std::vector<uint32_t>> loops;
+    if (!SimpleLoops(outline.Edges, pointCount, loops, scratch)) {
+        OpenEdges(outline.Edges, pointCount, scratch);
+        loops = Loops(flat, scratch);
+    }
+    std::vector<uint32_t> cap = PolygonTriangulator::Triangulate(flat, loops);
 
     AddCap(cap, outline.Points, flat, Vec3(n), region, capIndex, upper, lower, scratch);
     return SlicedHull{upper.Finish(), lower.Finish()};
