@@ -624,12 +624,15 @@ struct Range {
     const double ox = from.x, oy = from.y, oz = from.z, nx = across.x, ny = across.y, nz = across.z;
     constexpr double c_inf = std::numeric_limits<double>::infinity();
     Double2 lowest = Double2{} + c_inf, highest = Double2{} - c_inf;
-    bool unknown = false;
+    // A distance that is no number would slip past the minima and maxima, but
+    // not past their sum (which the distances of finite positions, the only
+    // ones asked about, cannot overflow).
+    Double2 sum{};
     auto distanceOf = [&](const Double2& x, const Double2& y, const Double2& z) {
         Double2 d = (x - ox) * nx + (y - oy) * ny + (z - oz) * nz;
         lowest = d < lowest ? d : lowest;
         highest = d > highest ? d : highest;
-        unknown |= (d[0] != d[0]) | (d[1] != d[1]);
+        sum += d;
         return d;
     };
     size_t v = 0;
@@ -639,7 +642,8 @@ struct Range {
         distance[v + 1] = static_cast<float>(d[1]);
     }
     if (v < count) distance[v] = static_cast<float>(distanceOf(Double2{} + p[0], Double2{} + p[1], Double2{} + p[2])[0]);
-    return {std::min(lowest[0], lowest[1]), std::max(highest[0], highest[1]), unknown};
+    const double total = sum[0] + sum[1];
+    return {std::min(lowest[0], lowest[1]), std::max(highest[0], highest[1]), total != total};
 }
 
 // How many vertices each hull has settled.
