@@ -15,6 +15,10 @@
 #include "engine/mesh/MeshSlicer.h"
 #include "engine/mesh/Shapes.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #ifdef VOREL_HAVE_CGAL
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Polygon_mesh_processing/clip.h>
@@ -22,6 +26,20 @@
 #endif
 
 namespace {
+
+#ifdef __GLIBC__
+// By default glibc maps every block over 128 KiB afresh and hands freed memory
+// back, so each copy and each slice of the larger meshes would pay the kernel's
+// page faults on arrays it just got, and how many depends on the heap's state
+// after the benchmarks before it: figures from one run to the next, and from one
+// order of benchmarks to another, were up to four times apart. Kept blocks make
+// both sides measure their own work, and the figures repeatable.
+const bool c_heapKept = [] {
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 128 << 20);
+    return true;
+}();
+#endif
 
 // A plane through the middle, tilted so that it meets no vertex of the sphere.
 const Engine::Vec3 c_point{0.013f, 0.021f, -0.017f};
