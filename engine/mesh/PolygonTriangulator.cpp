@@ -360,7 +360,12 @@ void ClipEars(const std::vector<Point>& points, const std::vector<uint32_t>& rin
     size_t n = ring.size();
     if (n < 3) return;
     thread_local ClipScratch scratch;
-    auto& [cornerList, blockerList, grid, ears] = scratch;
+    // Plain references, not a structured binding: lambdas below use them, which
+    // Clang before 16 does not allow of bindings.
+    auto& cornerList = scratch.Corners;
+    auto& blockerList = scratch.Blockers;
+    auto& grid = scratch.Grid;
+    auto& ears = scratch.Ears;
     cornerList.resize(n);
     Corner* corners = cornerList.data();
     for (size_t i = 0; i < n; ++i)
