@@ -608,19 +608,25 @@ using Double2 = double __attribute__((vector_size(16)));
     return {least, most};
 }
 
-// What the distance pass finds besides the distances: their range, and whether
-// one is no number at all.
-struct Range {
+// What the pass over the vertices finds: the range of the distances, whether one
+// is no number at all, and how many vertices each hull has settled.
+struct Settled {
     double Lowest, Highest;
     bool Unknown;
+    std::array<uint32_t, 2> Count;
 };
 
 // Each vertex's signed distance from the plane through `from` across `across`,
-// worked out in double precision (two vertices at a time) and kept in single.
-[[gnu::noinline]] Range Distances(const std::vector<Vec3>& positions, const glm::dvec3 from, const glm::dvec3 across,
-                                  float* distance) {
+// worked out in double precision (two vertices at a time) and kept in single,
+// and each vertex settled by it: its side and its place in its hull, or near the
+// plane. Not inlined, so that its values stay in registers: this, the bounds and
+// the next pass run over the whole mesh, everything else only near the plane.
+[[gnu::noinline]] Settled Settle(const std::vector<Vec3>& positions, const glm::dvec3 from, const glm::dvec3 across,
+                                 const float band, Scratch& scratch) {
     const size_t count = positions.size();
     const float* p = &positions.data()->x;
+    float* distance = scratch.Distance.data();
+    uint32_t* where = scratch.Where.data();
     const double ox = from.x, oy = from.y, oz = from.z, nx = across.x, ny = across.y, nz = across.z;
     constexpr double c_inf = std::numeric_limits<double>::infinity();
     Double2 lowest = Double2{} + c_inf, highest = Double2{} - c_inf;
@@ -635,31 +641,11 @@ struct Range {
         sum += d;
         return d;
     };
-    size_t v = 0;
-    for (; v + 2 <= count; v += 2, p += 6) {
-        Double2 d = distanceOf(Double2{p[0], p[3]}, Double2{p[1], p[4]}, Double2{p[2], p[5]});
-        distance[v] = static_cast<float>(d[0]);
-        distance[v + 1] = static_cast<float>(d[1]);
-    }
-    if (v < count) distance[v] = static_cast<float>(distanceOf(Double2{} + p[0], Double2{} + p[1], Double2{} + p[2])[0]);
-    const double total = sum[0] + sum[1];
-    return {std::min(lowest[0], lowest[1]), std::max(highest[0], highest[1]), total != total};
-}
-
-// How many vertices each hull has settled.
-using Settled = std::array<uint32_t, 2>;
-
-// Each vertex settled from its distance: its side and its place in its hull, or
-// near the plane. Not inlined, so that its few values stay in registers: this,
-// the two passes above and the next one run over the whole mesh, everything
-// else only near the plane.
-[[gnu::noinline]] Settled Settle(const float* distance, size_t count, const float band, Scratch& scratch) {
-    uint32_t* where = scratch.Where.data();
     uint32_t above = 0, below = 0, previous = 0;
-    for (size_t v = 0; v < count; ++v) {
+    auto settle = [&](size_t v, float d) {
+        distance[v] = d;
         // In arithmetic rather than branches: the side changes every few vertices.
         // A near vertex's place is never read, so it takes the lower hull's count.
-        const float d = distance[v];
         const uint32_t up = d > band, down = d < -band;
         const uint32_t side = (3 - 2 * up - down) << 30;
         where[v] = side | (up ? above : below);
@@ -670,8 +656,16 @@ using Settled = std::array<uint32_t, 2>;
             previous = side;
             if (up || down) scratch.Runs[up ? 0 : 1].emplace_back(static_cast<uint32_t>(v), up ? above - 1 : below - 1);
         }
+    };
+    size_t v = 0;
+    for (; v + 2 <= count; v += 2, p += 6) {
+        Double2 d = distanceOf(Double2{p[0], p[3]}, Double2{p[1], p[4]}, Double2{p[2], p[5]});
+        settle(v, static_cast<float>(d[0]));
+        settle(v + 1, static_cast<float>(d[1]));
     }
-    return {above, below};
+    if (v < count) settle(v, static_cast<float>(distanceOf(Double2{} + p[0], Double2{} + p[1], Double2{} + p[2])[0]));
+    const double total = sum[0] + sum[1];
+    return {std::min(lowest[0], lowest[1]), std::max(highest[0], highest[1]), total != total, {above, below}};
 }
 
 // Sorts one sub-mesh's triangles: those with every corner settled on one side
@@ -1005,9 +999,9 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
     const float band = static_cast<float>(onPlane + 2 * weldRadius);
     const float* distance = scratch.Distance.data();
     const uint32_t* where = scratch.Where.data();
-    const auto [lowest, highest, unknown] = Distances(positions, origin, n, scratch.Distance.data());
+    const Settled settledNow = Settle(positions, origin, n, band, scratch);
+    const auto& [lowest, highest, unknown, settled] = settledNow;
     if (unknown || highest <= onPlane || lowest >= -onPlane) return std::nullopt;
-    const Settled settled = Settle(distance, vertexCount, band, scratch);
 
     // Triangles with every corner settled on one side go over as they are.
     size_t capIndex = static_cast<size_t>(std::max(capSubMesh, 0));
