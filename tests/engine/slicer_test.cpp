@@ -502,7 +502,10 @@ TEST(PolygonTriangulator, RingsWithStraightRunsFillWithoutFlatTrianglesOrCorners
     std::vector<glm::dvec2> circle, dented;
     for (int i = 0; i < 40; ++i) circle.push_back({std::cos(i * c_pi / 20), std::sin(i * c_pi / 20)});
     dented = circle;
-    dented[7] *= 0.999;  // one corner turning the wrong way, by a hair
+    dented[7] *= 0.98;  // past the chord of its neighbours (1.2 % in): a corner turning the wrong way
+    // A run whose middle point lies a hair inside: rounding makes such runs.
+    auto hairIn = RingWithRuns({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {3, 0, 0, 0});
+    hairIn[2].y += 1e-12;
     std::vector<glm::dvec2> octagonWithRuns;
     for (int i = 0; i < 8; ++i) octagonWithRuns.push_back({std::cos(i * c_pi / 4), std::sin(i * c_pi / 4)});
     struct Case {
@@ -516,8 +519,9 @@ TEST(PolygonTriangulator, RingsWithStraightRunsFillWithoutFlatTrianglesOrCorners
         {"a triangle with runs on all three sides", RingWithRuns({{0, 0}, {4, 0}, {2, 3}}, {2, 3, 4})},
         {"an octagon with one point on each side, as a sphere's flat quads give",
          RingWithRuns(octagonWithRuns, {1, 1, 1, 1, 1, 1, 1, 1})},
+        {"a run bent inwards by a hair", hairIn},
         {"a thin sliver with a run", RingWithRuns({{0, 0}, {1, 0}, {0.5, 1e-4}}, {6, 0, 0})},
-        {"a corner dented inwards", dented},
+        {"a circle with one corner dented inwards", dented},
         {"concave: an L", RingWithRuns({{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}, {1, 0, 1, 1, 0, 1})},
     };
     for (auto& c : cases) {
