@@ -92,11 +92,14 @@ struct NewCorners {
 
     uint32_t Add(const Vec3& position, const Vec3& normal, const Vec2& uv, const Vec2& uv2) {
         if (Count == _room) Grow(1);
-        Positions[Count] = position;
-        Normals[Count] = normal;
-        Uv[Count] = uv;
-        Uv2[Count] = uv2;
+        Set(Count, position, normal, uv, uv2);
         return Count++;
+    }
+    void Set(uint32_t at, const Vec3& position, const Vec3& normal, const Vec2& uv, const Vec2& uv2) {
+        Positions[at] = position;
+        Normals[at] = normal;
+        Uv[at] = uv;
+        Uv2[at] = uv2;
     }
     /// Room for `count` more, to be filled in place: the first of them.
     uint32_t Make(uint32_t count) {
@@ -790,12 +793,8 @@ struct Settled {
         }
         if (hasUv) uv = glm::mix(mesh.Uv[x.Low], mesh.Uv[x.High], x.Share);
         if (hasUv2) uv2 = glm::mix(mesh.Uv2[x.Low], mesh.Uv2[x.High], x.Share);
-        for (auto [made, at] : {std::pair{&upperNew, upperFirst + k}, std::pair{&lowerNew, lowerFirst + k}}) {
-            made->Positions[at] = position;
-            made->Normals[at] = normal;
-            made->Uv[at] = uv;
-            made->Uv2[at] = uv2;
-        }
+        upperNew.Set(upperFirst + k, position, normal, uv, uv2);
+        lowerNew.Set(lowerFirst + k, position, normal, uv, uv2);
     }
     for (auto& tri : scratch.Near)
         for (auto& cap : tri.Cap)
@@ -940,18 +939,12 @@ struct Settled {
     const auto [lowerFirst, lowerBase] = lower.MakeCorners(count);
     NewCorners &upperNew = upper.New(), &lowerNew = lower.New();
     const Vec3 down = -up;
-    auto put = [](NewCorners& made, uint32_t at, const Vec3& position, const Vec3& facing, const Vec2& uv) {
-        made.Positions[at] = position;
-        made.Normals[at] = facing;
-        made.Uv[at] = uv;
-        made.Uv2[at] = uv;
-    };
     for (uint32_t k = 0; k < count; ++k) {
         uint32_t i = used[k];
         glm::dvec2 share = span > 0 ? (flat[i] - lo) / span : glm::dvec2(0);
         Vec2 uv = region.Start + region.Size * Vec2(share);
-        put(upperNew, upperFirst + k, points[i], down, uv);
-        put(lowerNew, lowerFirst + k, points[i], up, uv);
+        upperNew.Set(upperFirst + k, points[i], down, uv, uv);
+        lowerNew.Set(lowerFirst + k, points[i], up, uv, uv);
     }
     auto& upperList = upper.Out->SubMeshes[capIndex];
     auto& lowerList = lower.Out->SubMeshes[capIndex];
