@@ -143,7 +143,7 @@ struct Scratch {
     /// got, and how many of its triangles are near.
     struct SortedSubMesh {
         size_t Offset = 0;
-        std::array<uint32_t, 2> Whole{};
+        std::array<uint32_t, 2> WholeIndices{};
         size_t Near = 0;
     };
     std::vector<SortedSubMesh> Sorted;
@@ -245,12 +245,11 @@ void ClosePairs(size_t count, PositionOf&& at, const glm::dvec3& direction, doub
         bits = bits & 0x80000000u ? ~bits : bits | 0x80000000u;
         along[i] = uint64_t{bits} << 32 | i;
     }
-    auto placeOf = [](uint64_t key) {
-        auto bits = static_cast<uint32_t>(key >> 32);
-        return std::bit_cast<float>(bits & 0x80000000u ? bits & 0x7fffffffu : ~bits);
-    };
     std::sort(along.begin(), along.end());
-    auto place = [&](size_t k) { return static_cast<double>(placeOf(along[k])); };
+    auto place = [&](size_t k) {
+        auto bits = static_cast<uint32_t>(along[k] >> 32);
+        return static_cast<double>(std::bit_cast<float>(bits & 0x80000000u ? bits & 0x7fffffffu : ~bits));
+    };
     // Rounding to single precision moves each place by at most half a step at
     // the farthest; the reach allows for two such, and a hair for the projection.
     const double reach = radius * (1 + 1e-9) + std::ldexp(static_cast<double>(farthest), -23);
@@ -492,6 +491,10 @@ bool SimpleLoops(const std::vector<std::pair<uint32_t, uint32_t>>& edges, size_t
     constexpr char c_arrived = 0, c_alone = 1, c_walked = 2;
     auto& next = scratch.NextPoint;
     auto& state = scratch.Walked;
+    auto giveUp = [&] {
+        loops.clear();
+        return false;
+    };
     next.assign(points, c_none);
     state.assign(points, c_alone);
     for (auto [a, b] : edges) {
@@ -503,25 +506,18 @@ bool SimpleLoops(const std::vector<std::pair<uint32_t, uint32_t>>& edges, size_t
         if (state[start] == c_walked) continue;
         if (state[start] == c_alone) {
             if (next[start] == c_none) continue;  // on no edge
-            loops.clear();
-            return false;
+            return giveUp();
         }
         auto& loop = scratch.Walk;
         loop.clear();
         uint32_t at = start;
         do {
-            if (next[at] == c_none || state[at] != c_arrived) {
-                loops.clear();
-                return false;
-            }
+            if (next[at] == c_none || state[at] != c_arrived) return giveUp();
             state[at] = c_walked;
             loop.push_back(at);
             at = next[at];
         } while (at != start);
-        if (loop.size() < 3) {
-            loops.clear();
-            return false;
-        }
+        if (loop.size() < 3) return giveUp();
         loops.emplace_back(loop.begin(), loop.end());
     }
     return true;
