@@ -32,7 +32,6 @@ constexpr uint32_t c_whereMask = 3u << 30, c_slotMask = ~c_whereMask;
 // crease have edges of their own.
 struct EdgeCrossing {
     uint32_t Low, High;  ///< the edge's source vertices, Low < High
-    float Share;         ///< of the way from Low to High
     uint32_t Point;      ///< its point of the outline (its candidate until the outline is resolved)
     uint32_t Next;       ///< the next crossing listed at Low
     std::array<uint32_t, 2> Made{c_none, c_none};  ///< its vertex in the upper and the lower hull
@@ -44,7 +43,6 @@ struct EdgeCrossing {
 struct Candidate {
     uint32_t Low, High;
     uint32_t Next;  ///< the next candidate listed at Low
-    Vec3 Position;
 };
 
 // A triangle with a corner near the plane, and where the outline meets it.
@@ -289,6 +287,13 @@ public:
 
     uint32_t Crossing(const EdgeCrossing& x) const { return x.Made[_which]; }
 
+    /// A new corner of this hull: its index.
+    uint32_t Add(const Vec3& position, const Vec3& normal, const Vec2& uv, const Vec2& uv2) {
+        return _settled + _new.Add(position, normal, uv, uv2);
+    }
+    /// Moves the new corner at `index` to `position`.
+    void Move(uint32_t index, const Vec3& position) { _new.Positions[index - _settled] = position; }
+
     /// Room for `count` new corners, filled in place through `New()`: the first
     /// one's place in the new corners, and its index in the hull.
     std::pair<uint32_t, uint32_t> MakeCorners(uint32_t count) {
@@ -322,8 +327,8 @@ public:
 private:
     [[gnu::noinline]] uint32_t Copy(uint32_t v) {
         const Mesh& m = _source;
-        return _settled + _new.Add(m.Positions[v], m.Normals.empty() ? Vec3(0) : m.Normals[v],
-                                   m.Uv.empty() ? Vec2(0) : m.Uv[v], m.Uv2.empty() ? Vec2(0) : m.Uv2[v]);
+        return Add(m.Positions[v], m.Normals.empty() ? Vec3(0) : m.Normals[v], m.Uv.empty() ? Vec2(0) : m.Uv[v],
+                   m.Uv2.empty() ? Vec2(0) : m.Uv2[v]);
     }
 
     const Mesh& _source;
@@ -353,24 +358,29 @@ public:
           _at(scratch.CandidatesAt) {}
 
     /// The candidate of the point that representatives `low` <= `high` make;
-    /// `position()` gives its place, asked for only the first time.
+    /// `position()` gives its place, asked for only the first time. Until the
+    /// outline is resolved each candidate is a point of its own, in `Points`.
     template <class Position>
     uint32_t Register(uint32_t low, uint32_t high, Position&& position) {
         for (uint32_t c = _at[low]; c != c_none; c = _candidates[c].Next)
             if (_candidates[c].High == high) return c;
         auto made = static_cast<uint32_t>(_candidates.size());
-        _candidates.push_back({low, high, _at[low], position()});
+        _candidates.push_back({low, high, _at[low]});
+        Points.push_back(position());
         _at[low] = made;
         return made;
     }
 
-    /// Gives each crowd one point, at the first made of it; `along` as for ClosePairs.
+    /// Gives each crowd one point, at the first made of it; `along` as for
+    /// ClosePairs. Mostly there is none, and every candidate stays its own point.
     void Resolve(double radius, const glm::dvec3& along) {
-        size_t count = _candidates.size();
+        const size_t count = _candidates.size();
+        ClosePairs(count, [&](size_t c) -> const Vec3& { return Points[c]; }, along, radius, _scratch);
+        if (_scratch.Close.empty()) return;
+        Merged = true;
         auto& parent = _scratch.Parent;
         parent.resize(count);
         for (uint32_t c = 0; c < count; ++c) parent[c] = c;
-        ClosePairs(count, [&](size_t c) -> const Vec3& { return _candidates[c].Position; }, along, radius, _scratch);
         // The earlier point leads, so that a crowd is placed where its first point is.
         auto root = [&](uint32_t c) {
             while (parent[c] != c) c = parent[c] = parent[parent[c]];
@@ -380,21 +390,23 @@ public:
             uint32_t a = root(later), b = root(earlier);
             if (a != b) parent[std::max(a, b)] = std::min(a, b);
         }
+        // Roots come first in their crowds, so the points close up in place.
         auto& final = _scratch.FinalIds;
         final.resize(count);
+        uint32_t kept = 0;
         for (uint32_t c = 0; c < count; ++c) {
             uint32_t r = root(c);
             if (r != c) {
-                Merged = true;
-                final[c] = final[r];  // roots come first
+                final[c] = final[r];
             } else {
-                final[c] = static_cast<uint32_t>(Points.size());
-                Points.push_back(_candidates[c].Position);
+                final[c] = kept;
+                Points[kept++] = Points[c];
             }
         }
+        Points.resize(kept);
     }
     /// The outline point a candidate became.
-    uint32_t Point(uint32_t candidate) const { return _scratch.FinalIds[candidate]; }
+    uint32_t Point(uint32_t candidate) const { return Merged ? _scratch.FinalIds[candidate] : candidate; }
 
     std::vector<Vec3>& Points;
     std::vector<std::pair<uint32_t, uint32_t>>& Edges;
@@ -717,16 +729,46 @@ struct Settled {
     }
 }
 
-// Every point the pieces will ask for: the corners on the plane and the
-// crossings of the edges whose ends lie on opposite sides, noted on the near
-// triangles; and the triangles narrower than the weld radius, marked thin.
-[[gnu::noinline]] void FindOutline(const std::vector<Vec3>& positions, const float* distance, Outline& outline,
-                                   Scratch& scratch) {
+// Once crowds of points have merged: each crossing's corners moved to its
+// outline point, each near triangle's corners on the plane given theirs, and the
+// pieces taken back for AddPieces to make again. A crossing can then end up in
+// no piece of one hull, and a copied corner in none; they stay there unused.
+void Reposition(const Outline& outline, HullBuilder& upper, HullBuilder& lower, Scratch& scratch) {
+    for (EdgeCrossing& x : scratch.Crossings) {
+        x.Point = outline.Point(x.Point);
+        upper.Move(x.Made[0], outline.Points[x.Point]);
+        lower.Move(x.Made[1], outline.Points[x.Point]);
+    }
+    for (auto& tri : scratch.Near)
+        for (auto& cap : tri.Cap)
+            if (cap != c_none) cap = outline.Point(cap);
+    for (size_t h = 0; h < 2; ++h)
+        for (size_t s = 0; s < scratch.Sorted.size(); ++s) scratch.Filled[h][s] = scratch.Sorted[s].WholeIndices[h];
+}
+
+// Splits the near triangles into pieces for each hull, and lists the upper
+// hull's open edges on the plane as the outline's edges.
+//
+// The first pass (`Found` false) finds the outline's points as it goes: the
+// corners on the plane, and the crossings of the edges whose ends lie on
+// opposite sides, noted on the near triangles. Each crossing's corner is made in
+// both hulls at once (the pieces on both sides of its edge use it), with its
+// normal and both UV sets blended along its edge. Triangles narrower than the
+// weld radius are marked thin and left out: their neighbours close over them.
+// Should crowds of points merge once all are known, the pass runs again on the
+// points they became (`Found` true), leaving out the pieces that lost their
+// area and noting each piece for the fold check. Not inlined, so that its loop
+// keeps its values in registers.
+template <bool Found>
+[[gnu::noinline]] void AddPieces(const Mesh& mesh, const float* distance, const glm::dvec3& n, Outline& outline,
+                                 HullBuilder& upper, HullBuilder& lower, Scratch& scratch) {
+    const auto& positions = mesh.Positions;
     auto& near = scratch.Near;
+    auto& crossings = scratch.Crossings;
     const uint32_t* rep = scratch.Rep.data();
     const int8_t* side = scratch.Side.data();
-    auto& crossings = scratch.Crossings;
     uint32_t* crossingsAt = scratch.CrossingsAt.data();
+    const bool hasNormals = !mesh.Normals.empty(), hasUv = !mesh.Uv.empty(), hasUv2 = !mesh.Uv2.empty();
     // Worked out from the edge's representatives in a fixed order, so that every
     // triangle on the edge, and on its copies along a seam, gets the very same point.
     auto crossingOf = [&](uint32_t a, uint32_t b) {
@@ -736,81 +778,33 @@ struct Settled {
         uint32_t rLow = rep[low], rHigh = rep[high];
         uint32_t lo = std::min(rLow, rHigh), hi = std::max(rLow, rHigh);
         double t = static_cast<double>(distance[lo]) / (static_cast<double>(distance[lo]) - distance[hi]);
-        uint32_t candidate = outline.Register(lo, hi, [&] {
+        uint32_t point = outline.Register(lo, hi, [&] {
             glm::dvec3 from(positions[lo]);
             return Vec3(from + (glm::dvec3(positions[hi]) - from) * t);
         });
-        auto made = static_cast<uint32_t>(crossings.size());
-        crossings.push_back({low, high, static_cast<float>(lo == rLow ? t : 1 - t), candidate, crossingsAt[low]});
-        crossingsAt[low] = made;
-        return made;
-    };
-    for (auto& tri : near) {
-        const auto& v = tri.V;
-        uint32_t r[3] = {rep[v[0]], rep[v[1]], rep[v[2]]};
-        // Narrower than the weld radius: its neighbours close over it.
-        if (r[0] == r[1] || r[1] == r[2] || r[2] == r[0]) {
-            tri.Thin = true;
-            continue;
-        }
-        for (int k = 0; k < 3; ++k) {
-            uint32_t here = v[k], there = v[(k + 1) % 3];
-            if (side[here] == 0) tri.Cap[k] = outline.Register(r[k], r[k], [&] { return positions[r[k]]; });
-            if (side[here] * side[there] < 0) tri.Cross[k] = crossingOf(here, there);
-        }
-    }
-}
-
-// Once the outline is resolved: each crossing's corner, made in both hulls at
-// once (the pieces on both sides of its edge use it), at its outline point with
-// its normal and both UV sets blended along its edge; and each near triangle's
-// corners on the plane by their outline points. Where crowds of points merged, a
-// crossing can end up in no piece of one hull; its corner stays there unused.
-[[gnu::noinline]] void PlaceOutline(const Mesh& mesh, const Outline& outline, HullBuilder& upper, HullBuilder& lower,
-                                    Scratch& scratch) {
-    const bool hasNormals = !mesh.Normals.empty(), hasUv = !mesh.Uv.empty(), hasUv2 = !mesh.Uv2.empty();
-    auto& crossings = scratch.Crossings;
-    const auto count = static_cast<uint32_t>(crossings.size());
-    const auto [upperFirst, upperBase] = upper.MakeCorners(count);
-    const auto [lowerFirst, lowerBase] = lower.MakeCorners(count);
-    NewCorners &upperNew = upper.New(), &lowerNew = lower.New();
-    for (uint32_t k = 0; k < count; ++k) {
-        EdgeCrossing& x = crossings[k];
-        x.Point = outline.Point(x.Point);
-        x.Made = {upperBase + k, lowerBase + k};
-        const Vec3 position = outline.Points[x.Point];
+        const auto share = static_cast<float>(lo == rLow ? t : 1 - t);
         Vec3 normal(0);
         Vec2 uv(0), uv2(0);
         if (hasNormals) {
-            const Vec3& a = mesh.Normals[x.Low];
-            Vec3 blended = glm::mix(a, mesh.Normals[x.High], x.Share);
+            const Vec3& first = mesh.Normals[low];
+            Vec3 blended = glm::mix(first, mesh.Normals[high], share);
             float len = glm::length(blended);
-            normal = len > 0 ? blended / len : a;
+            normal = len > 0 ? blended / len : first;
         }
-        if (hasUv) uv = glm::mix(mesh.Uv[x.Low], mesh.Uv[x.High], x.Share);
-        if (hasUv2) uv2 = glm::mix(mesh.Uv2[x.Low], mesh.Uv2[x.High], x.Share);
-        upperNew.Set(upperFirst + k, position, normal, uv, uv2);
-        lowerNew.Set(lowerFirst + k, position, normal, uv, uv2);
-    }
-    for (auto& tri : scratch.Near)
-        for (auto& cap : tri.Cap)
-            if (cap != c_none) cap = outline.Point(cap);
-}
-
-// Splits the near triangles into pieces for each hull, and lists the upper
-// hull's open edges on the plane as the outline's edges. Not inlined, so that
-// its loop keeps its values in registers.
-[[gnu::noinline]] void AddPieces(const std::vector<Vec3>& positions, const glm::dvec3& n, Outline& outline,
-                                 HullBuilder& upper, HullBuilder& lower, Scratch& scratch) {
-    const auto& near = scratch.Near;
-    const auto& crossings = scratch.Crossings;
-    const uint32_t* rep = scratch.Rep.data();
-    const int8_t* side = scratch.Side.data();
+        if (hasUv) uv = glm::mix(mesh.Uv[low], mesh.Uv[high], share);
+        if (hasUv2) uv2 = glm::mix(mesh.Uv2[low], mesh.Uv2[high], share);
+        const Vec3 position = outline.Points[point];
+        auto made = static_cast<uint32_t>(crossings.size());
+        crossings.push_back({low, high, point, crossingsAt[low],
+                             {upper.Add(position, normal, uv, uv2), lower.Add(position, normal, uv, uv2)}});
+        crossingsAt[low] = made;
+        return made;
+    };
     auto pointOf = [&](const Corner& c) {
         return c.Cap != c_none ? (uint64_t{1} << 32) + c.Cap : static_cast<uint64_t>(rep[c.Vertex]);
     };
     // Pieces are kept for the fold check only when the outline merged points,
-    // which is the only way a fold comes about.
+    // which is the only way a fold comes about (and the only way to the second pass).
     auto& pieces = scratch.Pieces;
     // A near triangle gives at most three outline edges (one lying in the plane).
     outline.Edges.resize(3 * near.size());
@@ -832,11 +826,13 @@ struct Settled {
     };
     // Inlined: a slice adds a few hundred pieces, and each is a handful of words.
     auto add = [&](bool toUpper, size_t s, const Corner& a, const Corner& b, const Corner& c) __attribute__((always_inline)) {
-        auto same = [](const Corner& x, const Corner& y) { return x.Cap != c_none && x.Cap == y.Cap; };
-        if (same(a, b) || same(b, c) || same(c, a)) return;
         HullBuilder& hull = toUpper ? upper : lower;
         uint32_t& filled = *filledOf[toUpper ? 0 : 1];
-        if (outline.Merged) {
+        // Before any point merged, corners of different making are different
+        // points: only then can a piece lose its area, or fold onto another.
+        if constexpr (Found) {
+            auto same = [](const Corner& x, const Corner& y) { return x.Cap != c_none && x.Cap == y.Cap; };
+            if (same(a, b) || same(b, c) || same(c, a)) return;
             std::array<uint64_t, 3> p{pointOf(a), pointOf(b), pointOf(c)};
             std::rotate(p.begin(), std::min_element(p.begin(), p.end()), p.end());
             bool reversed = p[2] < p[1];
@@ -861,8 +857,21 @@ struct Settled {
     };
 
     for (auto& tri : near) {
-        if (tri.Thin) continue;
         const auto& v = tri.V;
+        if constexpr (!Found) {
+            uint32_t r[3] = {rep[v[0]], rep[v[1]], rep[v[2]]};
+            if (r[0] == r[1] || r[1] == r[2] || r[2] == r[0]) {
+                tri.Thin = true;
+                continue;
+            }
+            for (int k = 0; k < 3; ++k) {
+                uint32_t here = v[k], there = v[(k + 1) % 3];
+                if (side[here] == 0) tri.Cap[k] = outline.Register(r[k], r[k], [&] { return positions[r[k]]; });
+                if (side[here] * side[there] < 0) tri.Cross[k] = crossingOf(here, there);
+            }
+        } else if (tri.Thin) {
+            continue;
+        }
         int c[3] = {side[v[0]], side[v[1]], side[v[2]]};
         int above = (c[0] > 0) + (c[1] > 0) + (c[2] > 0);
         int below = (c[0] < 0) + (c[1] < 0) + (c[2] < 0);
@@ -1042,10 +1051,12 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
     // merged into crowds, and the near triangles cut into pieces along it.
     Weld(positions, distance, onPlane, weldRadius, along, scratch);
     Outline outline(scratch);
-    FindOutline(positions, distance, outline, scratch);
+    AddPieces<false>(mesh, distance, n, outline, upper, lower, scratch);
     outline.Resolve(weldRadius, along);
-    PlaceOutline(mesh, outline, upper, lower, scratch);
-    AddPieces(positions, n, outline, upper, lower, scratch);
+    if (outline.Merged) {
+        Reposition(outline, upper, lower, scratch);
+        AddPieces<true>(mesh, distance, n, outline, upper, lower, scratch);
+    }
     for (auto* hull : {&upper, &lower})
         for (size_t s = 0; s < subMeshCount; ++s)
             hull->Out->SubMeshes[s].resize(scratch.Filled[hull == &upper ? 0 : 1][s]);
