@@ -60,6 +60,7 @@ struct Corner {
     uint32_t Vertex;    ///< the source vertex, or c_none for a crossing
     uint32_t Crossing;  ///< the crossing, for a corner that is one
     uint32_t Cap;       ///< its outline point, or c_none off the plane
+    bool Crossed;       ///< a crossing (the same as Vertex == c_none, but known where the corner is made)
 };
 
 // A piece of a near triangle as it went into a hull: its corners as points (an
@@ -810,7 +811,7 @@ template <bool Found>
     outline.Edges.resize(3 * near.size());
     size_t edges = 0;
     auto indexIn = [&](HullBuilder& hull, const Corner& c) __attribute__((always_inline)) {
-        return c.Vertex != c_none ? hull.Vertex(c.Vertex) : hull.Crossing(crossings[c.Crossing]);
+        return c.Crossed ? hull.Crossing(crossings[c.Crossing]) : hull.Vertex(c.Vertex);
     };
     // The lists of the sub-mesh at hand in both hulls, and how far each is
     // filled, looked up once for each run of near triangles of one sub-mesh.
@@ -877,8 +878,9 @@ template <bool Found>
         int below = (c[0] < 0) + (c[1] < 0) + (c[2] < 0);
         size_t s = tri.SubMesh;
         use(s);
-        auto plain = [&](int k) { return Corner{v[k], c_none, tri.Cap[k]}; };
-        auto cross = [&](int k) { return Corner{c_none, tri.Cross[k], crossings[tri.Cross[k]].Point}; };
+        auto plain = [&](int k) { return Corner{v[k], c_none, tri.Cap[k], false}; };
+        auto offPlane = [&](int k) { return Corner{v[k], c_none, c_none, false}; };
+        auto cross = [&](int k) { return Corner{c_none, tri.Cross[k], crossings[tri.Cross[k]].Point, true}; };
 
         if (above == 0 || below == 0) {
             bool toUpper = above > 0;
@@ -893,14 +895,14 @@ template <bool Found>
         if (above + below == 2) {
             // One corner on the plane: two pieces, one each side.
             int z = c[0] == 0 ? 0 : (c[1] == 0 ? 1 : 2), a = (z + 1) % 3, b = (z + 2) % 3;
-            Corner cz = plain(z), ca = plain(a), cb = plain(b), cp = cross(a);
+            Corner cz = plain(z), ca = offPlane(a), cb = offPlane(b), cp = cross(a);
             add(c[a] > 0, s, cz, ca, cp);
             add(c[b] > 0, s, cz, cp, cb);
             continue;
         }
         // One corner alone on its side: a triangle there, a quad on the other.
         int lone = c[0] == c[1] ? 2 : (c[0] == c[2] ? 1 : 0), a = (lone + 1) % 3, b = (lone + 2) % 3;
-        Corner cl = plain(lone), ca = plain(a), cb = plain(b), cp = cross(lone), cq = cross(b);
+        Corner cl = offPlane(lone), ca = offPlane(a), cb = offPlane(b), cp = cross(lone), cq = cross(b);
         bool loneUpper = c[lone] > 0;
         add(loneUpper, s, cl, cp, cq);
         // The quad p, a, b, q is convex; split it along its shorter diagonal.
