@@ -620,25 +620,21 @@ using Double2 = double __attribute__((vector_size(16)));
     return {least, most};
 }
 
-// What the pass over the vertices finds: the range of the distances, whether one
-// is no number at all, and how many vertices each hull has settled.
-struct Settled {
+// What the pass over the vertices finds: the range of the distances, and
+// whether one is no number at all.
+struct Distances {
     double Lowest, Highest;
     bool Unknown;
-    std::array<uint32_t, 2> Count;
 };
 
 // Each vertex's signed distance from the plane through `from` across `across`,
-// worked out in double precision (two vertices at a time) and kept in single,
-// and each vertex settled by it: its side and its place in its hull, or near the
-// plane. Not inlined, so that its values stay in registers: this, the bounds and
-// the next pass run over the whole mesh, everything else only near the plane.
-[[gnu::noinline]] Settled Settle(const std::vector<Vec3>& positions, const glm::dvec3 from, const glm::dvec3 across,
-                                 const float band, Scratch& scratch) {
+// worked out in double precision (two vertices at a time) and kept in single.
+// Not inlined, so that its values stay in registers: this, the bounds and the
+// next two passes run over the whole mesh, everything else only near the plane.
+[[gnu::noinline]] Distances Measure(const std::vector<Vec3>& positions, const glm::dvec3 from, const glm::dvec3 across,
+                                    float* distance) {
     const size_t count = positions.size();
     const float* p = &positions.data()->x;
-    float* distance = scratch.Distance.data();
-    uint32_t* where = scratch.Where.data();
     const double ox = from.x, oy = from.y, oz = from.z, nx = across.x, ny = across.y, nz = across.z;
     constexpr double c_inf = std::numeric_limits<double>::infinity();
     Double2 lowest = Double2{} + c_inf, highest = Double2{} - c_inf;
@@ -653,31 +649,70 @@ struct Settled {
         sum += d;
         return d;
     };
-    uint32_t above = 0, below = 0, previous = 0;
-    auto settle = [&](size_t v, float d) {
-        distance[v] = d;
-        // In arithmetic rather than branches: the side changes every few vertices.
-        // A near vertex's place is never read, so it takes the lower hull's count.
-        const uint32_t up = d > band, down = d < -band;
-        const uint32_t side = (3 - 2 * up - down) << 30;
-        where[v] = side | (up ? above : below);
-        above += up;
-        below += down;
-        // A new run starts where the side changes.
-        if (side != previous) [[unlikely]] {
-            previous = side;
-            if (up || down) scratch.Runs[up ? 0 : 1].emplace_back(static_cast<uint32_t>(v), up ? above - 1 : below - 1);
-        }
-    };
     size_t v = 0;
     for (; v + 2 <= count; v += 2, p += 6) {
         Double2 d = distanceOf(Double2{p[0], p[3]}, Double2{p[1], p[4]}, Double2{p[2], p[5]});
-        settle(v, static_cast<float>(d[0]));
-        settle(v + 1, static_cast<float>(d[1]));
+        distance[v] = static_cast<float>(d[0]);
+        distance[v + 1] = static_cast<float>(d[1]);
     }
-    if (v < count) settle(v, static_cast<float>(distanceOf(Double2{} + p[0], Double2{} + p[1], Double2{} + p[2])[0]));
+    if (v < count) distance[v] = static_cast<float>(distanceOf(Double2{} + p[0], Double2{} + p[1], Double2{} + p[2])[0]);
     const double total = sum[0] + sum[1];
-    return {std::min(lowest[0], lowest[1]), std::max(highest[0], highest[1]), total != total, {above, below}};
+    return {std::min(lowest[0], lowest[1]), std::max(highest[0], highest[1]), total != total};
+}
+
+// Each vertex settled by its distance: its side and its place in its hull, or
+// near the plane (farther than `band` from it on neither side); how many each
+// hull has settled. Four at a time, without a branch but where the side changes
+// (the rare one), where a run of one side's vertices ends and another begins.
+[[gnu::noinline]] std::array<uint32_t, 2> Settle(size_t count, const float band, Scratch& scratch) {
+    using Int4 = int32_t __attribute__((vector_size(16)));
+    const float* distance = scratch.Distance.data();
+    uint32_t* where = scratch.Where.data();
+    auto noteRun = [&](size_t v, uint32_t side) {
+        if (side != c_nearPlane)
+            scratch.Runs[side == c_above ? 0 : 1].emplace_back(static_cast<uint32_t>(v), where[v] & c_slotMask);
+    };
+    // Sides as -1 (yes) or 0 in each lane; the counts so far in every lane.
+    const Int4 none{};
+    Int4 above{}, below{}, previous{};
+    auto upTo = [&](const Int4& is) {  // how many of the four, up to and with each
+        Int4 counted = -is + __builtin_shufflevector(none, -is, 0, 4, 5, 6);
+        return counted + __builtin_shufflevector(none, counted, 0, 1, 4, 5);
+    };
+    size_t v = 0;
+    for (; v + 4 <= count; v += 4) {
+        Float4 d;
+        std::memcpy(&d, distance + v, sizeof d);
+        // The where bits are 3 - 2 up - down for up and down 1 or 0. A near
+        // vertex's place is never read, so it takes the lower hull's count.
+        const Int4 up = d > band, down = d < -band;
+        const Int4 side = (3 + 2 * up + down) << 30;
+        const Int4 ups = upTo(up), downs = upTo(down);
+        const Int4 word = side | ((above + ups + up) & up) | ((below + downs + down) & ~up);
+        std::memcpy(where + v, &word, sizeof word);
+        above += __builtin_shufflevector(ups, ups, 3, 3, 3, 3);
+        below += __builtin_shufflevector(downs, downs, 3, 3, 3, 3);
+        const Int4 changed = side != __builtin_shufflevector(previous, side, 3, 4, 5, 6);
+        uint64_t halves[2];
+        std::memcpy(halves, &changed, sizeof halves);
+        if ((halves[0] | halves[1]) != 0) [[unlikely]]
+            for (size_t k = 0; k < 4; ++k)
+                if (changed[k]) noteRun(v + k, static_cast<uint32_t>(side[k]));
+        previous = side;
+    }
+    uint32_t up = static_cast<uint32_t>(above[0]), down = static_cast<uint32_t>(below[0]);
+    uint32_t last = static_cast<uint32_t>(previous[3]);
+    for (; v < count; ++v) {
+        const float d = distance[v];
+        const uint32_t isUp = d > band, isDown = d < -band;
+        const uint32_t side = (3 - 2 * isUp - isDown) << 30;
+        where[v] = side | (isUp ? up : down);
+        up += isUp;
+        down += isDown;
+        if (side != last) noteRun(v, side);
+        last = side;
+    }
+    return {up, down};
 }
 
 // Sorts one sub-mesh's triangles: those with every corner settled on one side
@@ -999,9 +1034,9 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
     const float band = static_cast<float>(onPlane + 2 * weldRadius);
     const float* distance = scratch.Distance.data();
     const uint32_t* where = scratch.Where.data();
-    const Settled settledNow = Settle(positions, origin, n, band, scratch);
-    const auto& [lowest, highest, unknown, settled] = settledNow;
+    const auto [lowest, highest, unknown] = Measure(positions, origin, n, scratch.Distance.data());
     if (unknown || highest <= onPlane || lowest >= -onPlane) return std::nullopt;
+    const auto settled = Settle(vertexCount, band, scratch);
 
     // Triangles with every corner settled on one side go over as they are.
     size_t capIndex = static_cast<size_t>(std::max(capSubMesh, 0));
