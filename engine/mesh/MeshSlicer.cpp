@@ -32,6 +32,7 @@ constexpr uint32_t c_whereMask = 3u << 30, c_slotMask = ~c_whereMask;
 // crease have edges of their own.
 struct EdgeCrossing {
     uint32_t Low, High;  ///< the edge's source vertices, Low < High
+    float Share;         ///< of the way from Low to High
     uint32_t Point;      ///< its point of the outline (its candidate until the outline is resolved)
     uint32_t Next;       ///< the next crossing listed at Low
     std::array<uint32_t, 2> Made{c_none, c_none};  ///< its vertex in the upper and the lower hull
@@ -292,8 +293,11 @@ public:
     uint32_t Add(const Vec3& position, const Vec3& normal, const Vec2& uv, const Vec2& uv2) {
         return _settled + _new.Add(position, normal, uv, uv2);
     }
-    /// Moves the new corner at `index` to `position`.
-    void Move(uint32_t index, const Vec3& position) { _new.Positions[index - _settled] = position; }
+    /// A new corner to be set later: its index.
+    uint32_t Reserve() { return _settled + _new.Make(1); }
+    void Set(uint32_t index, const Vec3& position, const Vec3& normal, const Vec2& uv, const Vec2& uv2) {
+        _new.Set(index - _settled, position, normal, uv, uv2);
+    }
 
     /// Room for `count` new corners, filled in place through `New()`: the first
     /// one's place in the new corners, and its index in the hull.
@@ -765,16 +769,12 @@ struct Distances {
     }
 }
 
-// Once crowds of points have merged: each crossing's corners moved to its
-// outline point, each near triangle's corners on the plane given theirs, and the
-// pieces taken back for AddPieces to make again. A crossing can then end up in
-// no piece of one hull, and a copied corner in none; they stay there unused.
-void Reposition(const Outline& outline, HullBuilder& upper, HullBuilder& lower, Scratch& scratch) {
-    for (EdgeCrossing& x : scratch.Crossings) {
-        x.Point = outline.Point(x.Point);
-        upper.Move(x.Made[0], outline.Points[x.Point]);
-        lower.Move(x.Made[1], outline.Points[x.Point]);
-    }
+// Once crowds of points have merged: each crossing and each near triangle's
+// corner on the plane given the outline point it became, and the pieces taken
+// back for AddPieces to make again. A crossing can then end up in no piece of
+// one hull, and a copied corner in none; they stay there unused.
+void Reposition(const Outline& outline, Scratch& scratch) {
+    for (EdgeCrossing& x : scratch.Crossings) x.Point = outline.Point(x.Point);
     for (auto& tri : scratch.Near)
         for (auto& cap : tri.Cap)
             if (cap != c_none) cap = outline.Point(cap);
@@ -782,14 +782,37 @@ void Reposition(const Outline& outline, HullBuilder& upper, HullBuilder& lower, 
         for (size_t s = 0; s < scratch.Sorted.size(); ++s) scratch.Filled[h][s] = scratch.Sorted[s].WholeIndices[h];
 }
 
+// Each crossing's corner in both hulls: at its outline point, with its normal
+// and both UV sets blended along its edge. Apart from the pass that finds the
+// crossings, whose branches would cut the square root and the divisions short.
+[[gnu::noinline]] void PlaceCrossings(const Mesh& mesh, const Outline& outline, HullBuilder& upper,
+                                      HullBuilder& lower, const Scratch& scratch) {
+    const bool hasNormals = !mesh.Normals.empty(), hasUv = !mesh.Uv.empty(), hasUv2 = !mesh.Uv2.empty();
+    for (const EdgeCrossing& x : scratch.Crossings) {
+        Vec3 normal(0);
+        Vec2 uv(0), uv2(0);
+        if (hasNormals) {
+            const Vec3& first = mesh.Normals[x.Low];
+            Vec3 blended = glm::mix(first, mesh.Normals[x.High], x.Share);
+            float len = glm::length(blended);
+            normal = len > 0 ? blended * (1 / len) : first;  // one division rather than three
+        }
+        if (hasUv) uv = glm::mix(mesh.Uv[x.Low], mesh.Uv[x.High], x.Share);
+        if (hasUv2) uv2 = glm::mix(mesh.Uv2[x.Low], mesh.Uv2[x.High], x.Share);
+        const Vec3& position = outline.Points[x.Point];
+        upper.Set(x.Made[0], position, normal, uv, uv2);
+        lower.Set(x.Made[1], position, normal, uv, uv2);
+    }
+}
+
 // Splits the near triangles into pieces for each hull, and lists the upper
 // hull's open edges on the plane as the outline's edges.
 //
 // The first pass (`Found` false) finds the outline's points as it goes: the
 // corners on the plane, and the crossings of the edges whose ends lie on
-// opposite sides, noted on the near triangles. Each crossing's corner is made in
-// both hulls at once (the pieces on both sides of its edge use it), with its
-// normal and both UV sets blended along its edge. Triangles narrower than the
+// opposite sides, noted on the near triangles. Each crossing's corner gets its
+// place in both hulls at once (the pieces on both sides of its edge use it), to
+// be filled by PlaceCrossings. Triangles narrower than the
 // weld radius are marked thin and left out: their neighbours close over them.
 // Should crowds of points merge once all are known, the pass runs again on the
 // points they became (`Found` true), leaving out the pieces that lost their
@@ -804,7 +827,6 @@ template <bool Found>
     const uint32_t* rep = scratch.Rep.data();
     const int8_t* side = scratch.Side.data();
     uint32_t* crossingsAt = scratch.CrossingsAt.data();
-    const bool hasNormals = !mesh.Normals.empty(), hasUv = !mesh.Uv.empty(), hasUv2 = !mesh.Uv2.empty();
     // Worked out from the edge's representatives in a fixed order, so that every
     // triangle on the edge, and on its copies along a seam, gets the very same point.
     auto crossingOf = [&](uint32_t a, uint32_t b) {
@@ -818,21 +840,9 @@ template <bool Found>
             glm::dvec3 from(positions[lo]);
             return Vec3(from + (glm::dvec3(positions[hi]) - from) * t);
         });
-        const auto share = static_cast<float>(lo == rLow ? t : 1 - t);
-        Vec3 normal(0);
-        Vec2 uv(0), uv2(0);
-        if (hasNormals) {
-            const Vec3& first = mesh.Normals[low];
-            Vec3 blended = glm::mix(first, mesh.Normals[high], share);
-            float len = glm::length(blended);
-            normal = len > 0 ? blended / len : first;
-        }
-        if (hasUv) uv = glm::mix(mesh.Uv[low], mesh.Uv[high], share);
-        if (hasUv2) uv2 = glm::mix(mesh.Uv2[low], mesh.Uv2[high], share);
-        const Vec3 position = outline.Points[point];
         auto made = static_cast<uint32_t>(crossings.size());
-        crossings.push_back({low, high, point, crossingsAt[low],
-                             {upper.Add(position, normal, uv, uv2), lower.Add(position, normal, uv, uv2)}});
+        crossings.push_back({low, high, static_cast<float>(lo == rLow ? t : 1 - t), point, crossingsAt[low],
+                             {upper.Reserve(), lower.Reserve()}});
         crossingsAt[low] = made;
         return made;
     };
@@ -1091,9 +1101,10 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
     AddPieces<false>(mesh, distance, n, outline, upper, lower, scratch);
     outline.Resolve(weldRadius, along);
     if (outline.Merged) {
-        Reposition(outline, upper, lower, scratch);
+        Reposition(outline, scratch);
         AddPieces<true>(mesh, distance, n, outline, upper, lower, scratch);
     }
+    PlaceCrossings(mesh, outline, upper, lower, scratch);
     for (auto* hull : {&upper, &lower})
         for (size_t s = 0; s < subMeshCount; ++s)
             hull->Out->SubMeshes[s].resize(scratch.Filled[hull == &upper ? 0 : 1][s]);
