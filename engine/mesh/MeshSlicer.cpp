@@ -953,12 +953,27 @@ template <bool Found>
         // The quad p, a, b, q is convex; split it along its shorter diagonal.
         const Vec3 &p = outline.Points[cp.Cap], &q = outline.Points[cq.Cap];
         auto squared = [](const Vec3& x, const Vec3& y) { return glm::dot(x - y, x - y); };
-        if (squared(p, positions[v[b]]) <= squared(positions[v[a]], q)) {
-            add(!loneUpper, s, cp, ca, cb);
-            add(!loneUpper, s, cp, cb, cq);
+        const bool viaB = squared(p, positions[v[b]]) <= squared(positions[v[a]], q);
+        if constexpr (Found) {
+            if (viaB) {
+                add(!loneUpper, s, cp, ca, cb);
+                add(!loneUpper, s, cp, cb, cq);
+            } else {
+                add(!loneUpper, s, cp, ca, cq);
+                add(!loneUpper, s, cq, ca, cb);
+            }
         } else {
-            add(!loneUpper, s, cp, ca, cq);
-            add(!loneUpper, s, cq, ca, cb);
+            // Either way as often: the split is chosen by selects rather than a
+            // branch. Its one edge on the plane runs from q to p either way.
+            HullBuilder& hull = loneUpper ? lower : upper;
+            uint32_t& filled = *filledOf[loneUpper ? 1 : 0];
+            const uint32_t ip = indexIn(hull, cp), ia = indexIn(hull, ca), ib = indexIn(hull, cb),
+                           iq = indexIn(hull, cq);
+            uint32_t* to = lists[loneUpper ? 1 : 0] + filled;
+            to[0] = ip, to[1] = ia, to[2] = viaB ? ib : iq;
+            to[3] = viaB ? ip : iq, to[4] = viaB ? ib : ia, to[5] = viaB ? iq : ib;
+            filled += 6;
+            if (!loneUpper) outline.Edges[edges++] = {cq.Cap, cp.Cap};
         }
     }
     outline.Edges.resize(edges);
