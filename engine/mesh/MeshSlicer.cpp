@@ -666,8 +666,8 @@ struct Distances {
 
 // Each vertex settled by its distance: its side and its place in its hull, or
 // near the plane (farther than `band` from it on neither side); how many each
-// hull has settled. Four at a time, without a branch but where the side changes
-// (the rare one), where a run of one side's vertices ends and another begins.
+// hull has settled. Four at a time, with one branch, seldom taken: where the
+// side changes, a run of one side's vertices ends and the next one begins.
 [[gnu::noinline]] std::array<uint32_t, 2> Settle(size_t count, const float band, Scratch& scratch) {
     using Int4 = int32_t __attribute__((vector_size(16)));
     const float* distance = scratch.Distance.data();
@@ -783,8 +783,9 @@ void Reposition(const Outline& outline, Scratch& scratch) {
 }
 
 // Each crossing's corner in both hulls: at its outline point, with its normal
-// and both UV sets blended along its edge. Apart from the pass that finds the
-// crossings, whose branches would cut the square root and the divisions short.
+// and both UV sets blended along its edge. A pass of its own: among the
+// branches of the pass that finds the crossings, each normal's square root and
+// division held up the work after it.
 [[gnu::noinline]] void PlaceCrossings(const Mesh& mesh, const Outline& outline, HullBuilder& upper,
                                       HullBuilder& lower, const Scratch& scratch) {
     const bool hasNormals = !mesh.Normals.empty(), hasUv = !mesh.Uv.empty(), hasUv2 = !mesh.Uv2.empty();
@@ -811,13 +812,13 @@ void Reposition(const Outline& outline, Scratch& scratch) {
 // The first pass (`Found` false) finds the outline's points as it goes: the
 // corners on the plane, and the crossings of the edges whose ends lie on
 // opposite sides, noted on the near triangles. Each crossing's corner gets its
-// place in both hulls at once (the pieces on both sides of its edge use it), to
-// be filled by PlaceCrossings. Triangles narrower than the
-// weld radius are marked thin and left out: their neighbours close over them.
-// Should crowds of points merge once all are known, the pass runs again on the
-// points they became (`Found` true), leaving out the pieces that lost their
-// area and noting each piece for the fold check. Not inlined, so that its loop
-// keeps its values in registers.
+// place in both hulls at once (the pieces on both sides of its edge use it),
+// filled in later by PlaceCrossings. Triangles narrower than the weld radius
+// are marked thin and left out: their neighbours close over them. Should crowds
+// of points merge once all are known, the pass runs again on the points they
+// became (`Found` true), leaving out the pieces that lost their area and noting
+// each piece for the fold check. Not inlined, so that its loop keeps its values
+// in registers.
 template <bool Found>
 [[gnu::noinline]] void AddPieces(const Mesh& mesh, const float* distance, const glm::dvec3& n, Outline& outline,
                                  HullBuilder& upper, HullBuilder& lower, Scratch& scratch) {
