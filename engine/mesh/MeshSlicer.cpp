@@ -39,11 +39,11 @@ struct EdgeCrossing {
 };
 
 // A point of the outline before crowds merge, keyed by what made it: a corner on
-// the plane (Low == High) or the crossing of the edge between two welded
-// vertices, both by their representatives.
+// the plane (low == high) or the crossing of the edge between two welded
+// vertices, both by their representatives. It is listed at the lower one.
 struct Candidate {
-    uint32_t Low, High;
-    uint32_t Next;  ///< the next candidate listed at Low
+    uint32_t High;
+    uint32_t Next;  ///< the next candidate listed at the same lower representative
 };
 
 // A triangle with a corner near the plane, and where the outline meets it.
@@ -289,23 +289,11 @@ public:
 
     uint32_t Crossing(const EdgeCrossing& x) const { return x.Made[_which]; }
 
-    /// A new corner of this hull: its index.
-    uint32_t Add(const Vec3& position, const Vec3& normal, const Vec2& uv, const Vec2& uv2) {
-        return _settled + _new.Add(position, normal, uv, uv2);
-    }
-    /// A new corner to be set later: its index.
-    uint32_t Reserve() { return _settled + _new.Make(1); }
+    /// Room for `count` new corners, to be set later: the first one's index.
+    uint32_t Reserve(uint32_t count = 1) { return _settled + _new.Make(count); }
     void Set(uint32_t index, const Vec3& position, const Vec3& normal, const Vec2& uv, const Vec2& uv2) {
         _new.Set(index - _settled, position, normal, uv, uv2);
     }
-
-    /// Room for `count` new corners, filled in place through `New()`: the first
-    /// one's place in the new corners, and its index in the hull.
-    std::pair<uint32_t, uint32_t> MakeCorners(uint32_t count) {
-        uint32_t first = _new.Make(count);
-        return {first, _settled + first};
-    }
-    NewCorners& New() { return _new; }
 
     /// The vertex arrays: the settled vertices in order, then the new corners.
     std::unique_ptr<Mesh> Finish() {
@@ -332,8 +320,8 @@ public:
 private:
     [[gnu::noinline]] uint32_t Copy(uint32_t v) {
         const Mesh& m = _source;
-        return Add(m.Positions[v], m.Normals.empty() ? Vec3(0) : m.Normals[v], m.Uv.empty() ? Vec2(0) : m.Uv[v],
-                   m.Uv2.empty() ? Vec2(0) : m.Uv2[v]);
+        return _settled + _new.Add(m.Positions[v], m.Normals.empty() ? Vec3(0) : m.Normals[v],
+                                   m.Uv.empty() ? Vec2(0) : m.Uv[v], m.Uv2.empty() ? Vec2(0) : m.Uv2[v]);
     }
 
     const Mesh& _source;
@@ -370,7 +358,7 @@ public:
         for (uint32_t c = _at[low]; c != c_none; c = _candidates[c].Next)
             if (_candidates[c].High == high) return c;
         auto made = static_cast<uint32_t>(_candidates.size());
-        _candidates.push_back({low, high, _at[low]});
+        _candidates.push_back({high, _at[low]});
         Points.push_back(position());
         _at[low] = made;
         return made;
@@ -1003,16 +991,14 @@ template <bool Found>
         }
     const auto count = static_cast<uint32_t>(used.size());
     const double span = std::max(hi.x - lo.x, hi.y - lo.y);
-    const auto [upperFirst, upperBase] = upper.MakeCorners(count);
-    const auto [lowerFirst, lowerBase] = lower.MakeCorners(count);
-    NewCorners &upperNew = upper.New(), &lowerNew = lower.New();
+    const uint32_t upperBase = upper.Reserve(count), lowerBase = lower.Reserve(count);
     const Vec3 down = -up;
     for (uint32_t k = 0; k < count; ++k) {
         uint32_t i = used[k];
         glm::dvec2 share = span > 0 ? (flat[i] - lo) / span : glm::dvec2(0);
         Vec2 uv = region.Start + region.Size * Vec2(share);
-        upperNew.Set(upperFirst + k, points[i], down, uv, uv);
-        lowerNew.Set(lowerFirst + k, points[i], up, uv, uv);
+        upper.Set(upperBase + k, points[i], down, uv, uv);
+        lower.Set(lowerBase + k, points[i], up, uv, uv);
     }
     auto& upperList = upper.Out->SubMeshes[capIndex];
     auto& lowerList = lower.Out->SubMeshes[capIndex];

@@ -619,7 +619,8 @@ bool FillConvex(const std::vector<Point>& points, const std::vector<uint32_t>& r
 
 std::vector<uint32_t> Triangulate(const std::vector<Point>& points, const std::vector<std::vector<uint32_t>>& loops) {
     // The usual cut, straight away: one loop, and convex.
-    if (loops.size() == 1) {
+    const bool triedConvex = loops.size() == 1;
+    if (triedConvex) {
         std::vector<uint32_t> triangles;
         if (FillConvex(points, loops[0], triangles)) return triangles;
     }
@@ -665,8 +666,10 @@ std::vector<uint32_t> Triangulate(const std::vector<Point>& points, const std::v
     }
     for (auto& outer : outers) {
         if (outer.Holes.empty()) {
-            // The usual cut: nothing to bridge, nothing to copy, and most often convex.
-            if (!FillConvex(points, loops[outer.Loop], triangles)) ClipEars(points, loops[outer.Loop], triangles);
+            // The usual cut: nothing to bridge, nothing to copy, and most often
+            // convex (a lone loop has been tried as such already).
+            if (triedConvex || !FillConvex(points, loops[outer.Loop], triangles))
+                ClipEars(points, loops[outer.Loop], triangles);
             continue;
         }
         std::vector<uint32_t> ring = loops[outer.Loop];
