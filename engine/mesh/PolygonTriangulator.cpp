@@ -486,10 +486,6 @@ void ClipEars(const std::vector<Point>& points, const std::vector<uint32_t>& rin
     out.resize(static_cast<size_t>(written - out.data()));
 }
 
-// Which quarter of the turn a direction points into, counter-clockwise from +x:
-// [0, 90), [90, 180], (180, 270), [270, 360) degrees.
-int Quarter(const Point& d) { return d.y >= 0 ? (d.x > 0 ? 0 : 1) : (d.x < 0 ? 2 : 3); }
-
 // A convex ring filled without a search for ears: the usual section of a gem and
 // of whatever is cut from one. Each corner that turns is an ear of the rest, so
 // those are clipped in rounds, every other one each time round: like taking the
@@ -510,50 +506,48 @@ public:
         _n = n;
         _p.resize(n);
         for (size_t i = 0; i < n; ++i) _p[i] = points[ring[i]];
-        // The corners that turn, and whether the ring goes round once and no more.
+        // The corners that turn, and whether the ring goes round once and no more:
+        // its sides' direction passes +x once, counter-clockwise. Turning left it
+        // can pass +x only from below (-y to +y), and a side running nearly
+        // straight on can pass it back, turning right by a hair.
         _strict.clear();
-        int quarters = 0;
+        int windings = 0;
         Point in = _p[0] - _p[n - 1];
-        int inQuarter = Quarter(in);
+        double inSquared = glm::dot(in, in);
         for (size_t i = 0; i < n; ++i) {
             const Point &prev = _p[i == 0 ? n - 1 : i - 1], &here = _p[i], &next = _p[i + 1 == n ? 0 : i + 1];
-            Point outSide = next - here, across = next - prev;
-            double longest = std::max({glm::dot(in, in), glm::dot(outSide, outSide), glm::dot(across, across)});
+            const Point outSide = next - here, across = next - prev;
+            const double outSquared = glm::dot(outSide, outSide);
+            const double longest = std::max({inSquared, outSquared, glm::dot(across, across)});
             if (!(longest > 0) || !(longest < std::numeric_limits<double>::infinity())) return false;
             // The shape measure, without dividing: longest is positive.
-            double turn = Turn(prev, here, next), flat = c_nearlyFlat * longest;
+            const double turn = in.x * across.y - in.y * across.x, flat = c_nearlyFlat * longest;
             if (turn > flat) _strict.push_back(static_cast<uint32_t>(i));
             else if (!(turn >= -flat && glm::dot(in, outSide) > 0)) return false;
-            int quarter = Quarter(outSide), step = (quarter - inQuarter + 4) % 4;
-            quarters += step == 3 ? -1 : step;
+            // The turn is also that from `in` to `outSide`, across being their sum.
+            windings += (in.y < 0 && outSide.y >= 0 && turn > 0) - (in.y >= 0 && outSide.y < 0 && turn < 0);
             in = outSide;
-            inQuarter = quarter;
+            inSquared = outSquared;
         }
-        if (quarters != 4 || _strict.size() < 3) return false;
-        // How far along the ring each corner's next turning corner is: a side up to
-        // there is part of the ring's boundary, with the flat corners on it.
-        _reach.resize(n);
-        for (size_t j = 0, m = _strict.size(); j < m; ++j) {
-            size_t from = _strict[j], to = j + 1 < m ? _strict[j + 1] : _strict[0] + n;
-            for (size_t i = from; i < to; ++i) _reach[i < n ? i : i - n] = static_cast<uint32_t>(to - i);
-        }
-
+        if (windings != 1 || _strict.size() < 3) return false;
         size_t start = out.size();
         out.resize(start + 3 * (n - 2));
         _written = out.data() + start;
         _end = out.data() + out.size();
         _ok = true;
-        auto& live = _strict;
-        while (live.size() > 3) {
-            size_t m = live.size(), kept = 0, at = 0;
-            for (; at + 2 < m; at += 2) {
-                Triangle(live[at], live[at + 1], live[at + 2]);
-                live[kept++] = live[at];
+        if (_strict.size() == n) {
+            // The usual ring: every corner turns, so no side has flat corners to fan.
+            Rounds([this](uint32_t a, uint32_t b, uint32_t c) { Emit<false>(a, b, c); });
+        } else {
+            // How far along the ring each corner's next turning corner is: a side up
+            // to there is part of the ring's boundary, with the flat corners on it.
+            _reach.resize(n);
+            for (size_t j = 0, m = _strict.size(); j < m; ++j) {
+                size_t from = _strict[j], to = j + 1 < m ? _strict[j + 1] : _strict[0] + n;
+                for (size_t i = from; i < to; ++i) _reach[i < n ? i : i - n] = static_cast<uint32_t>(to - i);
             }
-            for (; at < m; ++at) live[kept++] = live[at];
-            live.resize(kept);
+            Rounds([this](uint32_t a, uint32_t b, uint32_t c) { Triangle(a, b, c); });
         }
-        Triangle(live[0], live[1], live[2]);
         if (!_ok || _written != _end) {
             out.resize(start);
             return false;
@@ -588,10 +582,28 @@ private:
         Emit(a, b, c);
     }
 
+    // Ears clipped in rounds from the corners that turn, every other one each time.
+    template <class Ear>
+    void Rounds(Ear&& ear) {
+        auto& live = _strict;
+        while (live.size() > 3) {
+            size_t m = live.size(), kept = 0, at = 0;
+            for (; at + 2 < m; at += 2) {
+                ear(live[at], live[at + 1], live[at + 2]);
+                live[kept++] = live[at];
+            }
+            for (; at < m; ++at) live[kept++] = live[at];
+            live.resize(kept);
+        }
+        ear(live[0], live[1], live[2]);
+    }
+
+    // Never more than n - 2 triangles: room for them was made up front, and when
+    // every corner turns the rounds make exactly that many.
+    template <bool Checked = true>
     void Emit(uint32_t a, uint32_t b, uint32_t c) {
         _ok &= Turn(_p[a], _p[b], _p[c]) > 0;
-        // Never more than n - 2 triangles: room for them was made up front.
-        if (_written + 3 > _end) {
+        if (Checked && _written + 3 > _end) {
             _ok = false;
             return;
         }
