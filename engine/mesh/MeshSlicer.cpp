@@ -734,8 +734,14 @@ struct Distances {
 // Near the plane, corners are judged by their welded representative: each
 // joins the first representative met before it within the weld radius, and one
 // with none in reach is a representative itself. Their sides follow.
-[[gnu::noinline]] void Weld(const std::vector<Vec3>& positions, const float* distance, double onPlane, double weldRadius,
-                            const glm::dvec3& along, Scratch& scratch) {
+//
+// When `mayGuess` and no corner lies in the band around the plane (the usual
+// cut), the search is left out and each corner taken as its own representative:
+// copies of a corner then lie on one side together, and what the weld would
+// join shows in the outline instead (see JoinSeams). True when it guessed so.
+[[gnu::noinline]] bool Weld(const std::vector<Vec3>& positions, const float* distance, const uint32_t* where,
+                            double onPlane, double weldRadius, const glm::dvec3& along, bool mayGuess,
+                            Scratch& scratch) {
     auto& near = scratch.Near;
     uint32_t* rep = scratch.Rep.data();
     int8_t* side = scratch.Side.data();
@@ -746,6 +752,14 @@ struct Distances {
                 rep[v] = v;
                 touched.push_back(v);
             }
+    if (mayGuess) {
+        bool banded = false;
+        for (uint32_t v : touched) banded |= (where[v] & c_whereMask) == c_nearPlane;
+        if (!banded) {
+            for (uint32_t v : touched) side[v] = (where[v] & c_whereMask) == c_above ? 1 : -1;
+            return true;
+        }
+    }
     ClosePairs(touched.size(), [&](size_t i) -> const Vec3& { return positions[touched[i]]; }, along, weldRadius, scratch);
     for (auto [later, earlier] : scratch.Close) {
         uint32_t v = touched[later], u = touched[earlier];
@@ -755,6 +769,76 @@ struct Distances {
         double d = distance[rep[v]];
         side[v] = d > onPlane ? 1 : (d < -onPlane ? -1 : 0);
     }
+    return false;
+}
+
+// The outline's points after a first pass on guessed representatives (every
+// corner its own): it stands when the only points within the weld radius of
+// each other are the crossings of two copies of one edge (a seam, or a crease),
+// which the weld would have made one point from the start. Each such pair
+// becomes its earlier point (the later one is left on no edge); no crossing may
+// be in two pairs, and no near triangle have both its crossings in one point.
+// Each candidate point is that of the crossing of the same number, there being
+// no corner on the plane. False, with nothing changed, for anything else.
+bool JoinSeams(Outline& outline, const std::vector<Vec3>& positions, double radius, const glm::dvec3& along,
+               Scratch& scratch) {
+    const size_t count = outline.Points.size();
+    ClosePairs(count, [&](size_t c) -> const Vec3& { return outline.Points[c]; }, along, radius, scratch);
+    if (scratch.Close.empty()) return true;
+    auto& crossings = scratch.Crossings;
+    auto& to = scratch.FinalIds;
+    to.assign(count, c_none);
+    auto close = [&](uint32_t a, uint32_t b) {
+        return glm::distance(glm::dvec3(positions[a]), glm::dvec3(positions[b])) <= radius;
+    };
+    bool sharing = false;
+    for (auto [later, earlier] : scratch.Close) {
+        const EdgeCrossing &x = crossings[later], &y = crossings[earlier];
+        const bool copies = (close(x.Low, y.Low) && close(x.High, y.High)) || (close(x.Low, y.High) && close(x.High, y.Low));
+        if (!copies || to[later] != c_none || to[earlier] != c_none) return false;
+        sharing |= x.Low == y.Low || x.Low == y.High || x.High == y.Low || x.High == y.High;
+        to[later] = to[earlier] = earlier;
+    }
+    for (uint32_t c = 0; c < count; ++c)
+        if (to[c] == c_none) to[c] = c;
+    // Copies that share a corner are two edges of one fan; a triangle between
+    // them (a sliver the weld would have left out) would lose its area.
+    if (sharing)
+        for (const NearTriangle& tri : scratch.Near) {
+            uint32_t first = c_none;
+            for (uint32_t x : tri.Cross) {
+                if (x == c_none) continue;
+                if (first != c_none && to[crossings[x].Point] == to[crossings[first].Point]) return false;
+                first = x;
+            }
+        }
+    for (EdgeCrossing& x : crossings) x.Point = to[x.Point];
+    for (auto& [from, onto] : outline.Edges) from = to[from], onto = to[onto];
+    return true;
+}
+
+// Takes back a pass near the plane made on guessed representatives, for one on
+// welded corners: the corners' tables, the crossings and points, and the room
+// they took in the hulls (only crossings, a guess making no other corner).
+void Restart(Outline& outline, Scratch& scratch) {
+    for (uint32_t v : scratch.Touched) {
+        assert(scratch.Late[0][v] == c_none && scratch.Late[1][v] == c_none && "a guess copies no corner");
+        scratch.Rep[v] = scratch.CrossingsAt[v] = scratch.CandidatesAt[v] = c_none;
+    }
+    scratch.Touched.clear();
+    scratch.Crossings.clear();
+    scratch.Candidates.clear();
+    scratch.Points.clear();
+    scratch.Edges.clear();
+    for (auto& made : scratch.New) made.Count = 0;
+    for (auto& tri : scratch.Near) {
+        tri.Thin = false;
+        tri.Cap.fill(c_none);
+        tri.Cross.fill(c_none);
+    }
+    for (size_t h = 0; h < 2; ++h)
+        for (size_t s = 0; s < scratch.Sorted.size(); ++s) scratch.Filled[h][s] = scratch.Sorted[s].WholeIndices[h];
+    outline.Merged = false;
 }
 
 // Once crowds of points have merged: each crossing and each near triangle's
@@ -1097,11 +1181,22 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
     const glm::dvec3 along = 0.8 * uAxis + 0.6 * vAxis;
 
     // Near the plane: corners welded and judged, the outline's points found and
-    // merged into crowds, and the near triangles cut into pieces along it.
-    Weld(positions, distance, onPlane, weldRadius, along, scratch);
+    // merged into crowds, and the near triangles cut into pieces along it. A
+    // guess that the weld is not needed stands when the outline bears it out
+    // (only seams merged, and the loops close simply), else it is done again.
     Outline outline(scratch);
+    std::vector<std::vector<uint32_t>> loops;
+    const bool guessed = Weld(positions, distance, where, onPlane, weldRadius, along, true, scratch);
     AddPieces<false>(mesh, distance, n, outline, upper, lower, scratch);
-    outline.Resolve(weldRadius, along);
+    if (!guessed) outline.Resolve(weldRadius, along);
+    const bool guessHolds = guessed && JoinSeams(outline, positions, weldRadius, along, scratch) &&
+                            SimpleLoops(outline.Edges, outline.Points.size(), loops, scratch);
+    if (guessed && !guessHolds) {
+        Restart(outline, scratch);
+        Weld(positions, distance, where, onPlane, weldRadius, along, false, scratch);
+        AddPieces<false>(mesh, distance, n, outline, upper, lower, scratch);
+        outline.Resolve(weldRadius, along);
+    }
     if (outline.Merged) {
         Reposition(outline, scratch);
         AddPieces<true>(mesh, distance, n, outline, upper, lower, scratch);
@@ -1122,8 +1217,7 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
         glm::dvec3 d = glm::dvec3(outline.Points[i]) - origin;
         flat[i] = {glm::dot(d, uAxis), glm::dot(d, vAxis)};
     }
-    std::vector<std::vector<uint32_t>> loops;
-    if (!SimpleLoops(outline.Edges, pointCount, loops, scratch)) {
+    if (!guessHolds && !SimpleLoops(outline.Edges, pointCount, loops, scratch)) {
         OpenEdges(outline.Edges, pointCount, scratch);
         loops = Loops(flat, scratch);
     }
