@@ -776,10 +776,15 @@ struct Distances {
 // corner its own): it stands when the only points within the weld radius of
 // each other are the crossings of two copies of one edge (a seam, or a crease),
 // which the weld would have made one point from the start. Each such pair
-// becomes its earlier point (the later one is left on no edge); no crossing may
-// be in two pairs, and no near triangle have both its crossings in one point.
-// Each candidate point is that of the crossing of the same number, there being
-// no corner on the plane. False, with nothing changed, for anything else.
+// becomes its earlier point (the later one is left on no edge), and no crossing
+// may be in two pairs. Each candidate point is that of the crossing of the same
+// number, there being no corner on the plane. False, with nothing changed, for
+// anything else.
+//
+// A near triangle between two copies that share a corner (a sliver the weld
+// would have left out) has both its crossings in one point, and its outline
+// edge then runs from that point to itself: the loops do not close simply, and
+// the guess falls.
 bool JoinSeams(Outline& outline, const std::vector<Vec3>& positions, double radius, const glm::dvec3& along,
                Scratch& scratch) {
     const size_t count = outline.Points.size();
@@ -791,27 +796,14 @@ bool JoinSeams(Outline& outline, const std::vector<Vec3>& positions, double radi
     auto close = [&](uint32_t a, uint32_t b) {
         return glm::distance(glm::dvec3(positions[a]), glm::dvec3(positions[b])) <= radius;
     };
-    bool sharing = false;
     for (auto [later, earlier] : scratch.Close) {
         const EdgeCrossing &x = crossings[later], &y = crossings[earlier];
         const bool copies = (close(x.Low, y.Low) && close(x.High, y.High)) || (close(x.Low, y.High) && close(x.High, y.Low));
         if (!copies || to[later] != c_none || to[earlier] != c_none) return false;
-        sharing |= x.Low == y.Low || x.Low == y.High || x.High == y.Low || x.High == y.High;
         to[later] = to[earlier] = earlier;
     }
     for (uint32_t c = 0; c < count; ++c)
         if (to[c] == c_none) to[c] = c;
-    // Copies that share a corner are two edges of one fan; a triangle between
-    // them (a sliver the weld would have left out) would lose its area.
-    if (sharing)
-        for (const NearTriangle& tri : scratch.Near) {
-            uint32_t first = c_none;
-            for (uint32_t x : tri.Cross) {
-                if (x == c_none) continue;
-                if (first != c_none && to[crossings[x].Point] == to[crossings[first].Point]) return false;
-                first = x;
-            }
-        }
     for (EdgeCrossing& x : crossings) x.Point = to[x.Point];
     for (auto& [from, onto] : outline.Edges) from = to[from], onto = to[onto];
     return true;

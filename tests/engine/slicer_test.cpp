@@ -379,6 +379,35 @@ TEST(MeshSlicer, AwkwardPlanesSplitCleanly) {
     }
 }
 
+// An octahedron whose corner (1, 0, 0) has two copies, each used by the faces
+// on its side of the y = 0 ... z = 0 meridian, closed by two slivers of no area
+// between the copies: (top, corner, copy) and (bottom, copy, corner).
+std::unique_ptr<Mesh> SplitCornerOctahedron() {
+    auto mesh = std::make_unique<Mesh>();
+    mesh->Positions = {{0, 1, 0}, {0, -1, 0}, {1, 0, 0}, {0, 0, 1}, {-1, 0, 0}, {0, 0, -1}, {1, 0, 0}};
+    const uint32_t top = 0, bottom = 1, corner = 2, copy = 6;
+    mesh->SubMeshes.push_back({top, 3, corner, top, 4, 3, top, 5, 4, top, copy, 5,
+                               bottom, corner, 3, bottom, 3, 4, bottom, 4, 5, bottom, 5, copy,
+                               top, corner, copy, bottom, copy, corner});
+    mesh->RecalculateNormals();
+    return mesh;
+}
+
+TEST(MeshSlicer, ASliverBetweenCopiesOfACornerIsLeftOutRatherThanCut) {
+    auto mesh = SplitCornerOctahedron();
+    ASSERT_NEAR(MeshOps::Volume(*mesh), 4.0 / 3, 1e-6);
+    // Through the top sliver: its two crossings are one point, so its piece
+    // over the plane would have no area. (The bottom one stays in the lower
+    // hull, which is closed only edge by edge, not once positions are welded.)
+    auto hull = MeshSlicer::Slice(*mesh, {0, 0.5f, 0}, {0, 1, 0}, {}, 1);
+    ASSERT_TRUE(hull.has_value());
+    EXPECT_TRUE(MeshOps::IsClosed(*hull->Upper));
+    EXPECT_GT(SmallestTriangle(*hull->Upper), 1e-3);
+    EXPECT_NEAR(MeshOps::Volume(*hull->Lower), 4.0 / 3 - 1.0 / 12, 1e-6);
+    EXPECT_NEAR(MeshOps::Volume(*hull->Upper), 1.0 / 12, 1e-6);  // the pyramid over a square of side 0.5 * sqrt 2
+    EXPECT_NEAR(SubMeshArea(*hull->Upper, 1), 0.5, 1e-6);
+}
+
 TEST(MeshSlicer, PlanesThatOnlyTouchOrMissGiveNothing) {
     struct Case {
         const char* Name;
