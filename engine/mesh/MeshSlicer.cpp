@@ -355,6 +355,10 @@ public:
     /// outline is resolved each candidate is a point of its own, in `Points`.
     template <class Position>
     uint32_t Register(uint32_t low, uint32_t high, Position&& position) {
+        if (Unique) {
+            Points.push_back(position());
+            return static_cast<uint32_t>(Points.size() - 1);
+        }
         for (uint32_t c = _at[low]; c != c_none; c = _candidates[c].Next)
             if (_candidates[c].High == high) return c;
         auto made = static_cast<uint32_t>(_candidates.size());
@@ -367,7 +371,7 @@ public:
     /// Gives each crowd one point, at the first made of it; `along` as for
     /// ClosePairs. Mostly there is none, and every candidate stays its own point.
     void Resolve(double radius, const glm::dvec3& along) {
-        const size_t count = _candidates.size();
+        const size_t count = Points.size();
         ClosePairs(count, [&](size_t c) -> const Vec3& { return Points[c]; }, along, radius, _scratch);
         if (_scratch.Close.empty()) return;
         Merged = true;
@@ -404,6 +408,9 @@ public:
     std::vector<Vec3>& Points;
     std::vector<std::pair<uint32_t, uint32_t>>& Edges;
     bool Merged = false;  ///< two points of different making became one
+    /// No two candidates have the same making (each corner its own representative,
+    /// none on the plane): they are not listed for look-ups.
+    bool Unique = false;
 
 private:
     Scratch& _scratch;
@@ -830,7 +837,7 @@ void Restart(Outline& outline, Scratch& scratch) {
     }
     for (size_t h = 0; h < 2; ++h)
         for (size_t s = 0; s < scratch.Sorted.size(); ++s) scratch.Filled[h][s] = scratch.Sorted[s].WholeIndices[h];
-    outline.Merged = false;
+    outline.Merged = outline.Unique = false;
 }
 
 // Once crowds of points have merged: each crossing and each near triangle's
@@ -1179,6 +1186,7 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
     Outline outline(scratch);
     std::vector<std::vector<uint32_t>> loops;
     const bool guessed = Weld(positions, distance, where, onPlane, weldRadius, along, true, scratch);
+    outline.Unique = guessed;
     AddPieces<false>(mesh, distance, n, outline, upper, lower, scratch);
     if (!guessed) outline.Resolve(weldRadius, along);
     const bool guessHolds = guessed && JoinSeams(outline, positions, weldRadius, along, scratch) &&
