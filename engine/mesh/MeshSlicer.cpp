@@ -355,10 +355,6 @@ public:
     /// outline is resolved each candidate is a point of its own, in `Points`.
     template <class Position>
     uint32_t Register(uint32_t low, uint32_t high, Position&& position) {
-        if (Unique) {
-            Points.push_back(position());
-            return static_cast<uint32_t>(Points.size() - 1);
-        }
         for (uint32_t c = _at[low]; c != c_none; c = _candidates[c].Next)
             if (_candidates[c].High == high) return c;
         auto made = static_cast<uint32_t>(_candidates.size());
@@ -371,7 +367,7 @@ public:
     /// Gives each crowd one point, at the first made of it; `along` as for
     /// ClosePairs. Mostly there is none, and every candidate stays its own point.
     void Resolve(double radius, const glm::dvec3& along) {
-        const size_t count = Points.size();
+        const size_t count = _candidates.size();
         ClosePairs(count, [&](size_t c) -> const Vec3& { return Points[c]; }, along, radius, _scratch);
         if (_scratch.Close.empty()) return;
         Merged = true;
@@ -408,9 +404,6 @@ public:
     std::vector<Vec3>& Points;
     std::vector<std::pair<uint32_t, uint32_t>>& Edges;
     bool Merged = false;  ///< two points of different making became one
-    /// No two candidates have the same making (each corner its own representative,
-    /// none on the plane): they are not listed for look-ups.
-    bool Unique = false;
 
 private:
     Scratch& _scratch;
@@ -745,7 +738,9 @@ struct Distances {
 // When `mayGuess` and no corner lies in the band around the plane (the usual
 // cut), the search is left out and each corner taken as its own representative:
 // copies of a corner then lie on one side together, and what the weld would
-// join shows in the outline instead (see JoinSeams). True when it guessed so.
+// join shows in the outline instead (see JoinSeams). True when it guessed so;
+// the sides are then left to AddGuessedPieces, which reads them from the where
+// words.
 [[gnu::noinline]] bool Weld(const std::vector<Vec3>& positions, const float* distance, const uint32_t* where,
                             double onPlane, double weldRadius, const glm::dvec3& along, bool mayGuess,
                             Scratch& scratch) {
@@ -762,10 +757,7 @@ struct Distances {
     if (mayGuess) {
         bool banded = false;
         for (uint32_t v : touched) banded |= (where[v] & c_whereMask) == c_nearPlane;
-        if (!banded) {
-            for (uint32_t v : touched) side[v] = (where[v] & c_whereMask) == c_above ? 1 : -1;
-            return true;
-        }
+        if (!banded) return true;
     }
     ClosePairs(touched.size(), [&](size_t i) -> const Vec3& { return positions[touched[i]]; }, along, weldRadius, scratch);
     for (auto [later, earlier] : scratch.Close) {
@@ -837,7 +829,7 @@ void Restart(Outline& outline, Scratch& scratch) {
     }
     for (size_t h = 0; h < 2; ++h)
         for (size_t s = 0; s < scratch.Sorted.size(); ++s) scratch.Filled[h][s] = scratch.Sorted[s].WholeIndices[h];
-    outline.Merged = outline.Unique = false;
+    outline.Merged = false;
 }
 
 // Once crowds of points have merged: each crossing and each near triangle's
@@ -1051,6 +1043,82 @@ template <bool Found>
     outline.Edges.resize(edges);
 }
 
+// The first pass on a guess (see Weld): no corner lies on the plane and each is
+// its own representative, so every near triangle has one corner alone on its
+// side, and its sides and places in its hull are in its where word. The lone
+// corner's two edges cross the plane; the crossing of each edge is made once,
+// with its corner's place in both hulls, and is its own point of the outline.
+// The lone corner's piece goes to its side, the quad to the other, as in
+// AddPieces. A triangle with a corner twice over meets one crossing twice, and
+// its outline edge from that point to itself ends the guess.
+[[gnu::noinline]] void AddGuessedPieces(const Mesh& mesh, const float* distance, Outline& outline, HullBuilder& upper,
+                                        HullBuilder& lower, Scratch& scratch) {
+    const auto& positions = mesh.Positions;
+    const uint32_t* where = scratch.Where.data();
+    auto& crossings = scratch.Crossings;
+    auto& points = outline.Points;
+    uint32_t* crossingsAt = scratch.CrossingsAt.data();
+    auto crossingOf = [&](uint32_t a, uint32_t b) {
+        const uint32_t low = std::min(a, b), high = std::max(a, b);
+        for (uint32_t x = crossingsAt[low]; x != c_none; x = crossings[x].Next)
+            if (crossings[x].High == high) return x;
+        const double t = static_cast<double>(distance[low]) / (static_cast<double>(distance[low]) - distance[high]);
+        const glm::dvec3 from(positions[low]);
+        points.push_back(Vec3(from + (glm::dvec3(positions[high]) - from) * t));
+        const auto made = static_cast<uint32_t>(crossings.size());
+        crossings.push_back({low, high, static_cast<float>(t), made, crossingsAt[low], {upper.Reserve(), lower.Reserve()}});
+        crossingsAt[low] = made;
+        return made;
+    };
+    const auto& near = scratch.Near;
+    auto& edges = outline.Edges;
+    edges.resize(near.size());
+    size_t current = c_none;
+    std::array<uint32_t*, 2> lists{}, filledOf{};
+    for (size_t i = 0; i < near.size(); ++i) {
+        const NearTriangle& tri = near[i];
+        if (tri.SubMesh != current) {
+            current = tri.SubMesh;
+            for (size_t h = 0; h < 2; ++h) {
+                lists[h] = (h == 0 ? upper : lower).Out->SubMeshes[current].data();
+                filledOf[h] = &scratch.Filled[h][current];
+            }
+        }
+        const auto& v = tri.V;
+        const uint32_t w[3] = {where[v[0]], where[v[1]], where[v[2]]};
+        const bool up[3] = {(w[0] & c_whereMask) == c_above, (w[1] & c_whereMask) == c_above,
+                            (w[2] & c_whereMask) == c_above};
+        const int lone = up[0] == up[1] ? 2 : (up[0] == up[2] ? 1 : 0), a = (lone + 1) % 3, b = (lone + 2) % 3;
+        // Made in the order of the triangle's edges, as the general pass makes them.
+        uint32_t atP, atQ;
+        if (lone == 0) {
+            atP = crossingOf(v[lone], v[a]);
+            atQ = crossingOf(v[b], v[lone]);
+        } else {
+            atQ = crossingOf(v[b], v[lone]);
+            atP = crossingOf(v[lone], v[a]);
+        }
+        const EdgeCrossing &p = crossings[atP], &q = crossings[atQ];
+        const size_t loneSide = up[lone] ? 0 : 1, other = 1 - loneSide;
+        uint32_t& loneFilled = *filledOf[loneSide];
+        uint32_t* to = lists[loneSide] + loneFilled;
+        to[0] = w[lone] & c_slotMask, to[1] = p.Made[loneSide], to[2] = q.Made[loneSide];
+        loneFilled += 3;
+        // The quad p, a, b, q, split along its shorter diagonal by selects.
+        const Vec3 &pAt = points[p.Point], &qAt = points[q.Point];
+        auto squared = [](const Vec3& x, const Vec3& y) { return glm::dot(x - y, x - y); };
+        const bool viaB = squared(pAt, positions[v[b]]) <= squared(positions[v[a]], qAt);
+        const uint32_t ip = p.Made[other], ia = w[a] & c_slotMask, ib = w[b] & c_slotMask, iq = q.Made[other];
+        uint32_t& filled = *filledOf[other];
+        to = lists[other] + filled;
+        to[0] = ip, to[1] = ia, to[2] = viaB ? ib : iq;
+        to[3] = viaB ? ip : iq, to[4] = viaB ? ib : ia, to[5] = viaB ? iq : ib;
+        filled += 6;
+        // The upper hull's edge on the plane: p to q on the lone piece, q to p on the quad.
+        edges[i] = up[lone] ? std::pair{p.Point, q.Point} : std::pair{q.Point, p.Point};
+    }
+}
+
 // Closes both hulls over the cut with `cap`'s triangles (indices into the
 // outline's `points`, laid out in the plane at `flat`). Each corner the cap uses
 // is made in both hulls, in the order the triangles first use them, facing out
@@ -1186,9 +1254,12 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
     Outline outline(scratch);
     std::vector<std::vector<uint32_t>> loops;
     const bool guessed = Weld(positions, distance, where, onPlane, weldRadius, along, true, scratch);
-    outline.Unique = guessed;
-    AddPieces<false>(mesh, distance, n, outline, upper, lower, scratch);
-    if (!guessed) outline.Resolve(weldRadius, along);
+    if (guessed) {
+        AddGuessedPieces(mesh, distance, outline, upper, lower, scratch);
+    } else {
+        AddPieces<false>(mesh, distance, n, outline, upper, lower, scratch);
+        outline.Resolve(weldRadius, along);
+    }
     const bool guessHolds = guessed && JoinSeams(outline, positions, weldRadius, along, scratch) &&
                             SimpleLoops(outline.Edges, outline.Points.size(), loops, scratch);
     if (guessed && !guessHolds) {
