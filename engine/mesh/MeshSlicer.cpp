@@ -181,6 +181,7 @@ struct Scratch {
     /// Back to the state between slices, keeping the room.
     void End() {
         for (uint32_t v : Touched) Rep[v] = Late[0][v] = Late[1][v] = CrossingsAt[v] = CandidatesAt[v] = c_none;
+        for (const EdgeCrossing& x : Crossings) CrossingsAt[x.Low] = c_none;  // a guess lists no corner as touched
         Touched.clear();
         for (auto& runs : Runs) runs.clear();
         for (auto& made : New) made.Count = 0;
@@ -710,10 +711,11 @@ struct Distances {
 // Sorts one sub-mesh's triangles: those with every corner settled on one side
 // go to the end of that hull's list (`toUp`, `toDown`) as they are, the rest are
 // listed as near. Each is written to one list (the lower one's when it belongs
-// to neither), and only the list it belongs to moves on. Not inlined, as above.
+// to neither), and only the list it belongs to moves on. `banded` is set when a
+// near triangle has a corner in the band around the plane. Not inlined, as above.
 [[gnu::noinline]] std::pair<uint32_t*, uint32_t*> SplitWhole(const std::vector<uint32_t>& list, uint32_t subMesh,
                                                              const uint32_t* where, uint32_t* toUp, uint32_t* toDown,
-                                                             std::vector<NearTriangle>& near) {
+                                                             std::vector<NearTriangle>& near, bool& banded) {
     const uint32_t* idx = list.data();
     const uint32_t* const end = idx + list.size() / 3 * 3;
     for (; idx != end; idx += 3) {
@@ -726,7 +728,11 @@ struct Distances {
         to[2] = c & c_slotMask;
         toUp += isUp ? 3 : 0;
         toDown += all == c_below ? 3 : 0;
-        if (all == c_nearPlane) near.push_back({{idx[0], idx[1], idx[2]}, subMesh});
+        if (all == c_nearPlane) {
+            near.push_back({{idx[0], idx[1], idx[2]}, subMesh});
+            // Both where bits set: in the band.
+            banded |= ((a & (a << 1)) | (b & (b << 1)) | (c & (c << 1))) >> 31;
+        }
     }
     return {toUp, toDown};
 }
@@ -734,16 +740,8 @@ struct Distances {
 // Near the plane, corners are judged by their welded representative: each
 // joins the first representative met before it within the weld radius, and one
 // with none in reach is a representative itself. Their sides follow.
-//
-// When `mayGuess` and no corner lies in the band around the plane (the usual
-// cut), the search is left out and each corner taken as its own representative:
-// copies of a corner then lie on one side together, and what the weld would
-// join shows in the outline instead (see JoinSeams). True when it guessed so;
-// the sides are then left to AddGuessedPieces, which reads them from the where
-// words.
-[[gnu::noinline]] bool Weld(const std::vector<Vec3>& positions, const float* distance, const uint32_t* where,
-                            double onPlane, double weldRadius, const glm::dvec3& along, bool mayGuess,
-                            Scratch& scratch) {
+[[gnu::noinline]] void Weld(const std::vector<Vec3>& positions, const float* distance, double onPlane, double weldRadius,
+                            const glm::dvec3& along, Scratch& scratch) {
     auto& near = scratch.Near;
     uint32_t* rep = scratch.Rep.data();
     int8_t* side = scratch.Side.data();
@@ -754,11 +752,6 @@ struct Distances {
                 rep[v] = v;
                 touched.push_back(v);
             }
-    if (mayGuess) {
-        bool banded = false;
-        for (uint32_t v : touched) banded |= (where[v] & c_whereMask) == c_nearPlane;
-        if (!banded) return true;
-    }
     ClosePairs(touched.size(), [&](size_t i) -> const Vec3& { return positions[touched[i]]; }, along, weldRadius, scratch);
     for (auto [later, earlier] : scratch.Close) {
         uint32_t v = touched[later], u = touched[earlier];
@@ -768,7 +761,6 @@ struct Distances {
         double d = distance[rep[v]];
         side[v] = d > onPlane ? 1 : (d < -onPlane ? -1 : 0);
     }
-    return false;
 }
 
 // The outline's points after a first pass on guessed representatives (every
@@ -809,14 +801,11 @@ bool JoinSeams(Outline& outline, const std::vector<Vec3>& positions, double radi
 }
 
 // Takes back a pass near the plane made on guessed representatives, for one on
-// welded corners: the corners' tables, the crossings and points, and the room
-// they took in the hulls (only crossings, a guess making no other corner).
+// welded corners: the crossings (listed at their lower corners, the only table
+// a guess fills) and points, and the room they took in the hulls (only
+// crossings, a guess making no other corner).
 void Restart(Outline& outline, Scratch& scratch) {
-    for (uint32_t v : scratch.Touched) {
-        assert(scratch.Late[0][v] == c_none && scratch.Late[1][v] == c_none && "a guess copies no corner");
-        scratch.Rep[v] = scratch.CrossingsAt[v] = scratch.CandidatesAt[v] = c_none;
-    }
-    scratch.Touched.clear();
+    for (const EdgeCrossing& x : scratch.Crossings) scratch.CrossingsAt[x.Low] = c_none;
     scratch.Crossings.clear();
     scratch.Candidates.clear();
     scratch.Points.clear();
@@ -1043,9 +1032,12 @@ template <bool Found>
     outline.Edges.resize(edges);
 }
 
-// The first pass on a guess (see Weld): no corner lies on the plane and each is
-// its own representative, so every near triangle has one corner alone on its
-// side, and its sides and places in its hull are in its where word. The lone
+// The first pass of the usual cut, where no corner of a near triangle lies in
+// the band around the plane. It guesses that the weld is not needed: each corner
+// is its own representative, its copies lying on its side with it, and what the
+// weld would have joined shows in the outline instead (see JoinSeams). Every
+// near triangle then has one corner alone on its side, and each corner's side
+// and place in its hull are in its where word. The lone
 // corner's two edges cross the plane; the crossing of each edge is made once,
 // with its corner's place in both hulls, and is its own point of the outline.
 // The lone corner's piece goes to its side, the quad to the other, as in
@@ -1217,11 +1209,12 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
         if (whole.size() < total) whole.resize(total);
     auto& sorted = scratch.Sorted;
     sorted.assign(subMeshCount, {});
+    bool banded = false;
     for (size_t s = 0, offset = 0; s < mesh.SubMeshes.size(); offset += mesh.SubMeshes[s].size() + 3, ++s) {
         uint32_t* const upStart = scratch.Whole[0].data() + offset;
         uint32_t* const downStart = scratch.Whole[1].data() + offset;
         size_t nearBefore = near.size();
-        auto [toUp, toDown] = SplitWhole(mesh.SubMeshes[s], static_cast<uint32_t>(s), where, upStart, downStart, near);
+        auto [toUp, toDown] = SplitWhole(mesh.SubMeshes[s], static_cast<uint32_t>(s), where, upStart, downStart, near, banded);
         sorted[s] = {offset, {static_cast<uint32_t>(toUp - upStart), static_cast<uint32_t>(toDown - downStart)},
                      near.size() - nearBefore};
     }
@@ -1253,10 +1246,11 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
     // (only seams merged, and the loops close simply), else it is done again.
     Outline outline(scratch);
     std::vector<std::vector<uint32_t>> loops;
-    const bool guessed = Weld(positions, distance, where, onPlane, weldRadius, along, true, scratch);
+    const bool guessed = !banded;
     if (guessed) {
         AddGuessedPieces(mesh, distance, outline, upper, lower, scratch);
     } else {
+        Weld(positions, distance, onPlane, weldRadius, along, scratch);
         AddPieces<false>(mesh, distance, n, outline, upper, lower, scratch);
         outline.Resolve(weldRadius, along);
     }
@@ -1264,7 +1258,7 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
                             SimpleLoops(outline.Edges, outline.Points.size(), loops, scratch);
     if (guessed && !guessHolds) {
         Restart(outline, scratch);
-        Weld(positions, distance, where, onPlane, weldRadius, along, false, scratch);
+        Weld(positions, distance, onPlane, weldRadius, along, scratch);
         AddPieces<false>(mesh, distance, n, outline, upper, lower, scratch);
         outline.Resolve(weldRadius, along);
     }
