@@ -1112,26 +1112,29 @@ template <bool Found>
 }
 
 // Closes both hulls over the cut with `cap`'s triangles (indices into the
-// outline's `points`, laid out in the plane at `flat`). Each corner the cap uses
-// is made in both hulls, in the order the triangles first use them, facing out
-// of each (the upper hull's cap looks along -up), with UVs that map the cap's
+// outline's `points`, laid out in the plane at `flat`), which fill `loops`. Each
+// corner of the loops is made in both hulls, in the loops' order, facing out of
+// each (the upper hull's cap looks along -up), with UVs that map the cap's
 // bounds into `region`.
-[[gnu::noinline]] void AddCap(const std::vector<uint32_t>& cap, const std::vector<Vec3>& points,
-                              const std::vector<glm::dvec2>& flat, const Vec3& up, const TextureRegion& region,
-                              size_t capIndex, HullBuilder& upper, HullBuilder& lower, Scratch& scratch) {
-    // Which corners the cap uses, numbered in the order first used.
+[[gnu::noinline]] void AddCap(const std::vector<uint32_t>& cap, const std::vector<std::vector<uint32_t>>& loops,
+                              const std::vector<Vec3>& points, const std::vector<glm::dvec2>& flat, const Vec3& up,
+                              const TextureRegion& region, size_t capIndex, HullBuilder& upper, HullBuilder& lower,
+                              Scratch& scratch) {
+    // The cap's corners, numbered along its loops: the fill uses every corner of
+    // every loop and no other point. A point where two loops touch is in both.
     auto& slot = scratch.CapSlot;
     auto& used = scratch.CapUsed;
     slot.assign(points.size(), c_none);
     used.clear();
     glm::dvec2 lo(std::numeric_limits<double>::infinity()), hi(-std::numeric_limits<double>::infinity());
-    for (uint32_t i : cap)
-        if (slot[i] == c_none) {
-            slot[i] = static_cast<uint32_t>(used.size());
-            used.push_back(i);
-            lo = glm::min(lo, flat[i]);
-            hi = glm::max(hi, flat[i]);
-        }
+    for (const auto& loop : loops)
+        for (uint32_t i : loop)
+            if (slot[i] == c_none) {
+                slot[i] = static_cast<uint32_t>(used.size());
+                used.push_back(i);
+                lo = glm::min(lo, flat[i]);
+                hi = glm::max(hi, flat[i]);
+            }
     const auto count = static_cast<uint32_t>(used.size());
     const double span = std::max(hi.x - lo.x, hi.y - lo.y);
     const uint32_t upperBase = upper.Reserve(count), lowerBase = lower.Reserve(count);
@@ -1288,7 +1291,7 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
     }
     std::vector<uint32_t> cap = PolygonTriangulator::Triangulate(flat, loops);
 
-    AddCap(cap, outline.Points, flat, Vec3(n), region, capIndex, upper, lower, scratch);
+    AddCap(cap, loops, outline.Points, flat, Vec3(n), region, capIndex, upper, lower, scratch);
     return SlicedHull{upper.Finish(), lower.Finish()};
 }
 
