@@ -125,9 +125,11 @@ private:
 // to the next: a slice of a small mesh would otherwise spend more on allocating
 // and clearing its tables than on cutting. The per-vertex tables of the second
 // group hold c_none outside a slice; a slice sets them only for the corners of
-// triangles near the plane, lists those in `Touched` and puts them back when it
-// ends. Look-ups near the plane go through them (short lists hung on a vertex)
-// rather than through a hash table: a slice of a small mesh makes a few hundred.
+// triangles near the plane, lists those in `Touched` (or, on a guess, which
+// fills only the crossings' lists, finds them as the crossings' lower corners)
+// and puts them back when it ends. Look-ups near the plane go through them
+// (short lists hung on a vertex) rather than through a hash table: a slice of a
+// small mesh makes a few hundred.
 struct Scratch {
     std::vector<float> Distance;
     std::vector<uint32_t> Where;  ///< where each vertex lies, and its place (c_above and the rest)
