@@ -180,6 +180,11 @@ struct Scratch {
         for (auto* table : {&Rep, &Late[0], &Late[1], &CrossingsAt, &CandidatesAt})
             if (table->size() < vertices) table->resize(vertices, c_none);
     }
+    /// Each hull's lists back to their whole triangles, the room for pieces empty again.
+    void TakeBackPieces() {
+        for (size_t h = 0; h < 2; ++h)
+            for (size_t s = 0; s < Sorted.size(); ++s) Filled[h][s] = Sorted[s].WholeIndices[h];
+    }
     /// Back to the state between slices, keeping the room.
     void End() {
         for (uint32_t v : Touched) Rep[v] = Late[0][v] = Late[1][v] = CrossingsAt[v] = CandidatesAt[v] = c_none;
@@ -818,8 +823,7 @@ void Restart(Outline& outline, Scratch& scratch) {
         tri.Cap.fill(c_none);
         tri.Cross.fill(c_none);
     }
-    for (size_t h = 0; h < 2; ++h)
-        for (size_t s = 0; s < scratch.Sorted.size(); ++s) scratch.Filled[h][s] = scratch.Sorted[s].WholeIndices[h];
+    scratch.TakeBackPieces();
     outline.Merged = false;
 }
 
@@ -832,8 +836,7 @@ void Reposition(const Outline& outline, Scratch& scratch) {
     for (auto& tri : scratch.Near)
         for (auto& cap : tri.Cap)
             if (cap != c_none) cap = outline.Point(cap);
-    for (size_t h = 0; h < 2; ++h)
-        for (size_t s = 0; s < scratch.Sorted.size(); ++s) scratch.Filled[h][s] = scratch.Sorted[s].WholeIndices[h];
+    scratch.TakeBackPieces();
 }
 
 // Each crossing's corner in both hulls: at its outline point, with its normal
@@ -858,6 +861,43 @@ void Reposition(const Outline& outline, Scratch& scratch) {
         upper.Set(x.Made[0], position, normal, uv, uv2);
         lower.Set(x.Made[1], position, normal, uv, uv2);
     }
+}
+
+// The lists of one sub-mesh in both hulls (0 the upper, 1 the lower) and how far
+// each is filled, looked up once for each run of near triangles of one sub-mesh.
+class PieceLists {
+public:
+    PieceLists(HullBuilder& upper, HullBuilder& lower, Scratch& scratch) : _hulls{&upper, &lower}, _scratch(scratch) {}
+
+    void Use(size_t subMesh) {
+        if (subMesh == _current) return;
+        _current = subMesh;
+        for (size_t h = 0; h < 2; ++h) {
+            _lists[h] = _hulls[h]->Out->SubMeshes[subMesh].data();
+            _filled[h] = &_scratch.Filled[h][subMesh];
+        }
+    }
+    uint32_t Filled(size_t hull) const { return *_filled[hull]; }
+    /// The next `count` indices of a hull's list, which moves on past them.
+    uint32_t* Take(size_t hull, uint32_t count) {
+        uint32_t* to = _lists[hull] + *_filled[hull];
+        *_filled[hull] += count;
+        return to;
+    }
+
+private:
+    std::array<HullBuilder*, 2> _hulls;
+    Scratch& _scratch;
+    size_t _current = c_none;
+    std::array<uint32_t*, 2> _lists{}, _filled{};
+};
+
+// The convex quad p, a, b, q as two triangles at `to`, along its diagonal from p
+// to b or from a to q: by selects, either being as likely. Its one edge on the
+// plane, from q to p, is in the one or the other.
+inline void PutQuad(uint32_t* to, uint32_t p, uint32_t a, uint32_t b, uint32_t q, bool viaB) {
+    to[0] = p, to[1] = a, to[2] = viaB ? b : q;
+    to[3] = viaB ? p : q, to[4] = viaB ? b : a, to[5] = viaB ? q : b;
 }
 
 // Splits the near triangles into pieces for each hull, and lists the upper
@@ -915,20 +955,11 @@ template <bool Found>
     };
     // The lists of the sub-mesh at hand in both hulls, and how far each is
     // filled, looked up once for each run of near triangles of one sub-mesh.
-    size_t current = c_none;
-    std::array<uint32_t*, 2> lists{}, filledOf{};
-    auto use = [&](size_t s) {
-        if (s == current) return;
-        current = s;
-        for (size_t h = 0; h < 2; ++h) {
-            lists[h] = (h == 0 ? upper : lower).Out->SubMeshes[s].data();
-            filledOf[h] = &scratch.Filled[h][s];
-        }
-    };
+    PieceLists lists(upper, lower, scratch);
     // Inlined: a slice adds a few hundred pieces, and each is a handful of words.
     auto add = [&](bool toUpper, size_t s, const Corner& a, const Corner& b, const Corner& c) __attribute__((always_inline)) {
         HullBuilder& hull = toUpper ? upper : lower;
-        uint32_t& filled = *filledOf[toUpper ? 0 : 1];
+        const size_t h = toUpper ? 0 : 1;
         // Before any point merged, corners of different making are different
         // points: only then can a piece lose its area, or fold onto another.
         if constexpr (Found) {
@@ -938,14 +969,13 @@ template <bool Found>
             std::rotate(p.begin(), std::min_element(p.begin(), p.end()), p.end());
             bool reversed = p[2] < p[1];
             if (reversed) std::swap(p[1], p[2]);
-            pieces.push_back({p, reversed, toUpper, static_cast<uint32_t>(s), filled});
+            pieces.push_back({p, reversed, toUpper, static_cast<uint32_t>(s), lists.Filled(h)});
         }
-        assert(filled + 3 <= hull.Out->SubMeshes[s].size() && "a near triangle gives a hull two pieces at most");
-        uint32_t* to = lists[toUpper ? 0 : 1] + filled;
+        assert(lists.Filled(h) + 3 <= hull.Out->SubMeshes[s].size() && "a near triangle gives a hull two pieces at most");
+        uint32_t* to = lists.Take(h, 3);
         to[0] = indexIn(hull, a);
         to[1] = indexIn(hull, b);
         to[2] = indexIn(hull, c);
-        filled += 3;
         if (!toUpper) return;
         auto edge = [&](const Corner& x, const Corner& y) {
             if (x.Cap == c_none || y.Cap == c_none) return;
@@ -977,7 +1007,7 @@ template <bool Found>
         int above = (c[0] > 0) + (c[1] > 0) + (c[2] > 0);
         int below = (c[0] < 0) + (c[1] < 0) + (c[2] < 0);
         size_t s = tri.SubMesh;
-        use(s);
+        lists.Use(s);
         auto plain = [&](int k) { return Corner{v[k], c_none, tri.Cap[k], false}; };
         auto offPlane = [&](int k) { return Corner{v[k], c_none, c_none, false}; };
         auto cross = [&](int k) { return Corner{c_none, tri.Cross[k], crossings[tri.Cross[k]].Point, true}; };
@@ -1018,16 +1048,9 @@ template <bool Found>
                 add(!loneUpper, s, cq, ca, cb);
             }
         } else {
-            // Either way as often: the split is chosen by selects rather than a
-            // branch. Its one edge on the plane runs from q to p either way.
             HullBuilder& hull = loneUpper ? lower : upper;
-            uint32_t& filled = *filledOf[loneUpper ? 1 : 0];
-            const uint32_t ip = indexIn(hull, cp), ia = indexIn(hull, ca), ib = indexIn(hull, cb),
-                           iq = indexIn(hull, cq);
-            uint32_t* to = lists[loneUpper ? 1 : 0] + filled;
-            to[0] = ip, to[1] = ia, to[2] = viaB ? ib : iq;
-            to[3] = viaB ? ip : iq, to[4] = viaB ? ib : ia, to[5] = viaB ? iq : ib;
-            filled += 6;
+            PutQuad(lists.Take(loneUpper ? 1 : 0, 6), indexIn(hull, cp), indexIn(hull, ca), indexIn(hull, cb),
+                    indexIn(hull, cq), viaB);
             if (!loneUpper) outline.Edges[edges++] = {cq.Cap, cp.Cap};
         }
     }
@@ -1067,17 +1090,10 @@ template <bool Found>
     const auto& near = scratch.Near;
     auto& edges = outline.Edges;
     edges.resize(near.size());
-    size_t current = c_none;
-    std::array<uint32_t*, 2> lists{}, filledOf{};
+    PieceLists lists(upper, lower, scratch);
     for (size_t i = 0; i < near.size(); ++i) {
         const NearTriangle& tri = near[i];
-        if (tri.SubMesh != current) {
-            current = tri.SubMesh;
-            for (size_t h = 0; h < 2; ++h) {
-                lists[h] = (h == 0 ? upper : lower).Out->SubMeshes[current].data();
-                filledOf[h] = &scratch.Filled[h][current];
-            }
-        }
+        lists.Use(tri.SubMesh);
         const auto& v = tri.V;
         const uint32_t w[3] = {where[v[0]], where[v[1]], where[v[2]]};
         const bool up[3] = {(w[0] & c_whereMask) == c_above, (w[1] & c_whereMask) == c_above,
@@ -1094,20 +1110,13 @@ template <bool Found>
         }
         const EdgeCrossing &p = crossings[atP], &q = crossings[atQ];
         const size_t loneSide = up[lone] ? 0 : 1, other = 1 - loneSide;
-        uint32_t& loneFilled = *filledOf[loneSide];
-        uint32_t* to = lists[loneSide] + loneFilled;
+        uint32_t* to = lists.Take(loneSide, 3);
         to[0] = w[lone] & c_slotMask, to[1] = p.Made[loneSide], to[2] = q.Made[loneSide];
-        loneFilled += 3;
-        // The quad p, a, b, q, split along its shorter diagonal by selects.
+        // The quad p, a, b, q, split along its shorter diagonal.
         const Vec3 &pAt = points[p.Point], &qAt = points[q.Point];
         auto squared = [](const Vec3& x, const Vec3& y) { return glm::dot(x - y, x - y); };
         const bool viaB = squared(pAt, positions[v[b]]) <= squared(positions[v[a]], qAt);
-        const uint32_t ip = p.Made[other], ia = w[a] & c_slotMask, ib = w[b] & c_slotMask, iq = q.Made[other];
-        uint32_t& filled = *filledOf[other];
-        to = lists[other] + filled;
-        to[0] = ip, to[1] = ia, to[2] = viaB ? ib : iq;
-        to[3] = viaB ? ip : iq, to[4] = viaB ? ib : ia, to[5] = viaB ? iq : ib;
-        filled += 6;
+        PutQuad(lists.Take(other, 6), p.Made[other], w[a] & c_slotMask, w[b] & c_slotMask, q.Made[other], viaB);
         // The upper hull's edge on the plane: p to q on the lone piece, q to p on the quad.
         edges[i] = up[lone] ? std::pair{p.Point, q.Point} : std::pair{q.Point, p.Point};
     }
@@ -1251,18 +1260,14 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
     // (only seams merged, and the loops close simply), else it is done again.
     Outline outline(scratch);
     std::vector<std::vector<uint32_t>> loops;
-    const bool guessed = !banded;
-    if (guessed) {
+    bool guessHolds = false;
+    if (!banded) {
         AddGuessedPieces(mesh, distance, outline, upper, lower, scratch);
-    } else {
-        Weld(positions, distance, onPlane, weldRadius, along, scratch);
-        AddPieces<false>(mesh, distance, n, outline, upper, lower, scratch);
-        outline.Resolve(weldRadius, along);
+        guessHolds = JoinSeams(outline, positions, weldRadius, along, scratch) &&
+                     SimpleLoops(outline.Edges, outline.Points.size(), loops, scratch);
+        if (!guessHolds) Restart(outline, scratch);
     }
-    const bool guessHolds = guessed && JoinSeams(outline, positions, weldRadius, along, scratch) &&
-                            SimpleLoops(outline.Edges, outline.Points.size(), loops, scratch);
-    if (guessed && !guessHolds) {
-        Restart(outline, scratch);
+    if (!guessHolds) {
         Weld(positions, distance, onPlane, weldRadius, along, scratch);
         AddPieces<false>(mesh, distance, n, outline, upper, lower, scratch);
         outline.Resolve(weldRadius, along);
