@@ -538,6 +538,8 @@ public:
         if (_strict.size() == n) {
             // The usual ring: every corner turns, so no side has flat corners to fan.
             Rounds([this](uint32_t a, uint32_t b, uint32_t c) { Emit<false>(a, b, c); });
+        } else if (ClipBesideFlats()) {
+            if (_strict.size() >= 3) Rounds([this](uint32_t a, uint32_t b, uint32_t c) { Emit<false>(a, b, c); });
         } else {
             // How far along the ring each corner's next turning corner is: a side up
             // to there is part of the ring's boundary, with the flat corners on it.
@@ -556,6 +558,37 @@ public:
     }
 
 private:
+    // The usual ring with flat corners (a plane across a flat quad crosses its
+    // diagonal on the line between its sides' crossings), when each flat corner
+    // has a turning one beside it: one round over the whole ring clips turning
+    // corners, never two side by side, and every flat corner beside a clipped
+    // one turns once it is gone, since its new neighbour lies inside the line it
+    // was flat on. Those left, all turning, are in `_strict` for the rounds.
+    // False, with nothing made, when a flat corner would keep flat neighbours.
+    bool ClipBesideFlats() {
+        constexpr char c_flat = 0, c_turns = 1, c_clipped = 2;
+        const size_t n = _n;
+        _kind.assign(n, c_flat);
+        for (uint32_t i : _strict) _kind[i] = c_turns;
+        // The corner before the first is settled last: it is clipped only when the first is not.
+        for (size_t i = 0; i < n; ++i)
+            if (_kind[i] == c_turns && (i == 0 || _kind[i - 1] != c_clipped) && (i + 1 < n || _kind[0] != c_clipped))
+                _kind[i] = c_clipped;
+        for (size_t i = 0; i < n; ++i)
+            if (_kind[i] == c_flat && _kind[i == 0 ? n - 1 : i - 1] != c_clipped && _kind[i + 1 == n ? 0 : i + 1] != c_clipped)
+                return false;
+        _strict.clear();
+        for (size_t i = 0; i < n; ++i) {
+            const auto here = static_cast<uint32_t>(i);
+            if (_kind[i] != c_clipped) {
+                _strict.push_back(here);
+                continue;
+            }
+            Emit<false>(i == 0 ? static_cast<uint32_t>(n - 1) : here - 1, here, i + 1 == n ? 0 : here + 1);
+        }
+        return true;
+    }
+
     // The corners strictly inside the ring's side from x to y, when that side is
     // part of the boundary: none when it cuts across.
     uint32_t Between(uint32_t x, uint32_t y) const {
@@ -598,8 +631,9 @@ private:
         ear(live[0], live[1], live[2]);
     }
 
-    // Never more than n - 2 triangles: room for them was made up front, and when
-    // every corner turns the rounds make exactly that many.
+    // Never more than n - 2 triangles: room for them was made up front, and the
+    // rounds make exactly that many when every corner turns, or when a first
+    // round has clipped one beside each flat corner.
     template <bool Checked = true>
     void Emit(uint32_t a, uint32_t b, uint32_t c) {
         _ok &= Turn(_p[a], _p[b], _p[c]) > 0;
@@ -615,6 +649,7 @@ private:
     std::vector<Point> _p;          // the ring's points in its order
     std::vector<uint32_t> _strict;  // the places of the corners that turn, then those still live
     std::vector<uint32_t> _reach;   // from each place, how far on the next corner that turns is
+    std::vector<char> _kind;        // each place's corner: flat, turning, or clipped in the first round
     const uint32_t* _ring = nullptr;
     size_t _n = 0;
     uint32_t *_written = nullptr, *_end = nullptr;
