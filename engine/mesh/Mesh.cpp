@@ -1,6 +1,7 @@
 #include "engine/mesh/Mesh.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace Engine {
@@ -47,13 +48,28 @@ bool Mesh::IsValid() const {
     if (!fits(Normals.size()) || !fits(Uv.size()) || !fits(Uv2.size())) return false;
     for (auto& sub : SubMeshes) {
         if (sub.size() % 3 != 0) return false;
-        if (n > std::numeric_limits<uint32_t>::max()) continue;  // every index fits
-        // A straight pass in 32 bits without an early exit, which the compiler
-        // can vectorise: every slice asks this of its mesh.
-        const auto limit = static_cast<uint32_t>(n);
-        unsigned outside = 0;
-        for (uint32_t i : sub) outside |= i >= limit;
-        if (outside) return false;
+        if (sub.empty() || n > std::numeric_limits<uint32_t>::max()) continue;  // every index fits
+        if (n == 0) return false;
+        // A straight pass in 32 bits without an early exit, eight at a time
+        // (two vectors, SSE on a desktop and NEON on a phone): every slice asks
+        // this of its mesh.
+        using Word4 = uint32_t __attribute__((vector_size(16)));
+        const auto last = static_cast<uint32_t>(n - 1);
+        const Word4 lasts = Word4{} + last;
+        Word4 outside{}, outsideToo{};
+        const uint32_t* at = sub.data();
+        const uint32_t* const end = at + sub.size();
+        for (; end - at >= 8; at += 8) {
+            Word4 a, b;
+            std::memcpy(&a, at, sizeof a);
+            std::memcpy(&b, at + 4, sizeof b);
+            outside |= a > lasts;
+            outsideToo |= b > lasts;
+        }
+        outside |= outsideToo;
+        unsigned rest = 0;
+        for (; at != end; ++at) rest |= *at > last;
+        if ((outside[0] | outside[1] | outside[2] | outside[3] | rest) != 0) return false;
     }
     return true;
 }

@@ -234,6 +234,42 @@ TEST(MeshShapes, EachGemCutHasTheOutlineAndCuletOfItsName) {
     EXPECT_LT(cornerReach(GemCut::Asscher), 0.9f * cornerReach(GemCut::Square));
 }
 
+TEST(MeshShapes, AMeshIsValidOnlyWithEveryIndexInRangeAndItsArraysMatched) {
+    // Ten positions and nine triangles: three blocks of eight indices, then three more.
+    auto make = [] {
+        auto mesh = std::make_unique<Mesh>();
+        for (int i = 0; i < 10; ++i) mesh->Positions.push_back({float(i), 0, 0});
+        mesh->Normals.assign(10, Vec3(0, 1, 0));
+        mesh->SubMeshes = {{}, {}};
+        for (uint32_t i = 0; i < 27; ++i) mesh->SubMeshes[1].push_back(i % 10);
+        return mesh;
+    };
+    struct Case {
+        std::string Name;
+        std::function<void(Mesh&)> Edit;
+        bool Valid;
+    };
+    const Case cases[] = {
+        {"as made", [](Mesh&) {}, true},
+        {"the last position used", [](Mesh& m) { m.SubMeshes[1][26] = 9; }, true},
+        {"one past the end, first of a block", [](Mesh& m) { m.SubMeshes[1][0] = 10; }, false},
+        {"one past the end, in a block's second half", [](Mesh& m) { m.SubMeshes[1][14] = 10; }, false},
+        {"one past the end, after the blocks", [](Mesh& m) { m.SubMeshes[1][25] = 10; }, false},
+        {"the largest index", [](Mesh& m) { m.SubMeshes[1][7] = 0xffffffffu; }, false},
+        {"an index with the top bit set", [](Mesh& m) { m.SubMeshes[1][20] = 0x80000001u; }, false},
+        {"a list cut short of a triangle", [](Mesh& m) { m.SubMeshes[1].pop_back(); }, false},
+        {"no positions yet indices", [](Mesh& m) { m.Positions.clear(), m.Normals.clear(); }, false},
+        {"no positions and no indices", [](Mesh& m) { m.Positions.clear(), m.Normals.clear(), m.SubMeshes.clear(); }, true},
+        {"a normal short", [](Mesh& m) { m.Normals.pop_back(); }, false},
+        {"a UV set of another length", [](Mesh& m) { m.Uv.assign(3, Vec2(0)); }, false},
+    };
+    for (auto& c : cases) {
+        auto mesh = make();
+        c.Edit(*mesh);
+        EXPECT_EQ(mesh->IsValid(), c.Valid) << c.Name;
+    }
+}
+
 TEST(MeshOps, ClosedMeansEveryEdgeTwiceInOppositeDirectionsAfterWelding) {
     struct Case {
         std::string Name;
