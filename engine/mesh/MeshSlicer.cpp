@@ -166,7 +166,7 @@ struct Scratch {
     std::vector<std::pair<uint32_t, uint32_t>> Edges, Grouped, Open;
     std::vector<uint32_t> GroupFrom, Cursor, OpenFrom;
     std::vector<char> Walked;
-    std::vector<uint32_t> Walk, NextPoint;
+    std::vector<uint32_t> Walk, NextPoint, PreviousPoint, Ends;
     std::vector<Piece> Pieces;
     std::vector<glm::dvec2> Flat;
     std::vector<uint32_t> CapSlot, CapUsed;
@@ -770,40 +770,109 @@ struct Distances {
     }
 }
 
-// The outline's points after a first pass on guessed representatives (every
-// corner its own): it stands when the only points within the weld radius of
-// each other are the crossings of two copies of one edge (a seam, or a crease),
-// which the weld would have made one point from the start. Each such pair
-// becomes its earlier point (the later one is left on no edge), and no crossing
-// may be in two pairs. Each candidate point is that of the crossing of the same
-// number, there being no corner on the plane. False, with nothing changed, for
-// anything else.
+// The outline of a first pass on guessed representatives (every corner its
+// own), chained into loops. Each point has one edge leaving it and one
+// arriving, but where a seam or a crease crosses the section: there the
+// crossings of two copies of one edge are two points within the weld radius,
+// one ending a chain and the other starting the next, which the weld would have
+// made one point from the start. Such pairs, looked for among the chains' ends
+// alone, become their earlier point (its crossing's corners are put there too,
+// and the later point is left on no edge), and the chains are followed round.
+// Each point is that of the crossing of the same number, there being no corner
+// on the plane. False, with no loop made, for anything else: a point with two
+// edges leaving or arriving, an end with no partner, or one that is no copy of
+// it, an end in two pairs, a loop of fewer than three points, or an edge no
+// longer than the weld radius (a sliver the weld would have left out; between
+// two copies of one corner it runs from a point to itself).
 //
-// A near triangle between two copies that share a corner (a sliver the weld
-// would have left out) has both its crossings in one point, and its outline
-// edge then runs from that point to itself: the loops do not close simply, and
-// the guess falls.
-bool JoinSeams(Outline& outline, const std::vector<Vec3>& positions, double radius, const glm::dvec3& along,
-               Scratch& scratch) {
-    const size_t count = outline.Points.size();
-    ClosePairs(count, [&](size_t c) -> const Vec3& { return outline.Points[c]; }, along, radius, scratch);
-    if (scratch.Close.empty()) return true;
-    auto& crossings = scratch.Crossings;
-    auto& to = scratch.FinalIds;
-    to.assign(count, c_none);
-    auto close = [&](uint32_t a, uint32_t b) {
-        return glm::distance(glm::dvec3(positions[a]), glm::dvec3(positions[b])) <= radius;
-    };
-    for (auto [later, earlier] : scratch.Close) {
-        const EdgeCrossing &x = crossings[later], &y = crossings[earlier];
-        const bool copies = (close(x.Low, y.Low) && close(x.High, y.High)) || (close(x.Low, y.High) && close(x.High, y.Low));
-        if (!copies || to[later] != c_none || to[earlier] != c_none) return false;
-        to[later] = to[earlier] = earlier;
+// Points that close yet on no copies of one edge are not looked for here: they
+// can only pinch the section, which a convex cap rules out (see NoCrowds).
+bool ChainGuessedOutline(const std::vector<Vec3>& positions, double radius, const glm::dvec3& along, Outline& outline,
+                         std::vector<std::vector<uint32_t>>& loops, Scratch& scratch) {
+    const auto& points = outline.Points;
+    const auto count = static_cast<uint32_t>(points.size());
+    auto& next = scratch.NextPoint;
+    auto& previous = scratch.PreviousPoint;
+    next.assign(count, c_none);
+    previous.assign(count, c_none);
+    for (auto [a, b] : outline.Edges) {
+        if (next[a] != c_none || previous[b] != c_none) return false;
+        next[a] = b;
+        previous[b] = a;
     }
-    for (uint32_t c = 0; c < count; ++c)
-        if (to[c] == c_none) to[c] = c;
-    for (EdgeCrossing& x : crossings) x.Point = to[x.Point];
-    for (auto& [from, onto] : outline.Edges) from = to[from], onto = to[onto];
+    auto& ends = scratch.Ends;
+    ends.clear();
+    for (uint32_t p = 0; p < count; ++p)
+        if ((next[p] == c_none) != (previous[p] == c_none)) ends.push_back(p);
+    if (!ends.empty()) {
+        ClosePairs(ends.size(), [&](size_t i) -> const Vec3& { return points[ends[i]]; }, along, radius, scratch);
+        // Every end in a pair, and (checked as they join) none in two.
+        if (2 * scratch.Close.size() != ends.size()) return false;
+        auto& crossings = scratch.Crossings;
+        auto close = [&](uint32_t a, uint32_t b) {
+            return glm::distance(glm::dvec3(positions[a]), glm::dvec3(positions[b])) <= radius;
+        };
+        auto isEnd = [&](uint32_t p) { return (next[p] == c_none) != (previous[p] == c_none); };
+        for (auto [i, j] : scratch.Close) {
+            const uint32_t later = ends[i], earlier = ends[j];  // the ends are listed in order
+            const EdgeCrossing &x = crossings[later], &y = crossings[earlier];
+            const bool copies = (close(x.Low, y.Low) && close(x.High, y.High)) || (close(x.Low, y.High) && close(x.High, y.Low));
+            const bool laterStarts = previous[later] == c_none;
+            if (!copies || !isEnd(later) || !isEnd(earlier) || laterStarts == (previous[earlier] == c_none)) return false;
+            if (laterStarts) {
+                next[earlier] = next[later];
+                previous[next[later]] = earlier;
+                next[later] = c_none;
+            } else {
+                next[previous[later]] = earlier;
+                previous[earlier] = previous[later];
+                previous[later] = c_none;
+            }
+            crossings[later].Point = earlier;
+        }
+    }
+    auto& walked = scratch.Walked;
+    walked.assign(count, 0);
+    const double reach = radius * radius;
+    for (uint32_t start = 0; start < count; ++start) {
+        if (walked[start] || next[start] == c_none) continue;  // walked, or a joined copy
+        auto& loop = scratch.Walk;
+        loop.clear();
+        uint32_t at = start;
+        do {
+            const uint32_t to = next[at];
+            if (to == c_none || walked[at]) {
+                loops.clear();
+                return false;
+            }
+            const glm::dvec3 side = glm::dvec3(points[to]) - glm::dvec3(points[at]);
+            if (glm::dot(side, side) <= reach) {
+                loops.clear();
+                return false;
+            }
+            walked[at] = 1;
+            loop.push_back(at);
+            at = to;
+        } while (at != start);
+        if (loop.size() < 3) {
+            loops.clear();
+            return false;
+        }
+        loops.emplace_back(loop.begin(), loop.end());
+    }
+    return true;
+}
+
+// Whether the only points of a guessed outline within the weld radius of each
+// other are the seams' pairs that ChainGuessedOutline joined. Two other such
+// points would pinch the section (the weld's crowd would make them one point,
+// and the section two loops touching there); they can only lie apart along the
+// boundary of a convex cap, which need not ask.
+bool NoCrowds(const Outline& outline, double radius, const glm::dvec3& along, Scratch& scratch) {
+    const auto& points = outline.Points;
+    ClosePairs(points.size(), [&](size_t c) -> const Vec3& { return points[c]; }, along, radius, scratch);
+    for (auto [later, earlier] : scratch.Close)
+        if (scratch.Crossings[later].Point != earlier) return false;
     return true;
 }
 
@@ -1060,10 +1129,10 @@ template <bool Found>
 // The first pass of the usual cut, where no corner of a near triangle lies in
 // the band around the plane. It guesses that the weld is not needed: each corner
 // is its own representative, its copies lying on its side with it, and what the
-// weld would have joined shows in the outline instead (see JoinSeams). Every
-// near triangle then has one corner alone on its side, and each corner's side
-// and place in its hull are in its where word. The lone
-// corner's two edges cross the plane; the crossing of each edge is made once,
+// weld would have joined shows in the outline instead (see
+// ChainGuessedOutline). Every near triangle then has one corner alone on its
+// side, and each corner's side and place in its hull are in its where word. The
+// lone corner's two edges cross the plane; the crossing of each edge is made once,
 // with its corner's place in both hulls, and is its own point of the outline.
 // The lone corner's piece goes to its side, the quad to the other, as in
 // AddPieces. A triangle with a corner twice over meets one crossing twice, and
@@ -1257,15 +1326,35 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
     // Near the plane: corners welded and judged, the outline's points found and
     // merged into crowds, and the near triangles cut into pieces along it. A
     // guess that the weld is not needed stands when the outline bears it out
-    // (only seams merged, and the loops close simply), else it is done again.
+    // (its chains break only at seams and close simply, and no points crowd
+    // unless the cap is convex, which the guess then fills), else it is done again.
     Outline outline(scratch);
     std::vector<std::vector<uint32_t>> loops;
-    bool guessHolds = false;
+    std::vector<uint32_t> cap;
+    // The outline laid into the plane (u, v, normal right-handed, so the upper
+    // hull's open edges run counter-clockwise around the section), for the cap.
+    auto& flat = scratch.Flat;
+    auto layFlat = [&] {
+        const size_t pointCount = outline.Points.size();
+        flat.resize(pointCount);
+        for (size_t i = 0; i < pointCount; ++i) {
+            glm::dvec3 d = glm::dvec3(outline.Points[i]) - origin;
+            flat[i] = {glm::dot(d, uAxis), glm::dot(d, vAxis)};
+        }
+    };
+    bool guessHolds = false, capFilled = false;
     if (!banded) {
         AddGuessedPieces(mesh, distance, outline, upper, lower, scratch);
-        guessHolds = JoinSeams(outline, positions, weldRadius, along, scratch) &&
-                     SimpleLoops(outline.Edges, outline.Points.size(), loops, scratch);
-        if (!guessHolds) Restart(outline, scratch);
+        guessHolds = ChainGuessedOutline(positions, weldRadius, along, outline, loops, scratch);
+        if (guessHolds) {
+            layFlat();
+            capFilled = loops.size() == 1 && PolygonTriangulator::FillConvex(flat, loops[0], cap);
+            guessHolds = capFilled || NoCrowds(outline, weldRadius, along, scratch);
+        }
+        if (!guessHolds) {
+            loops.clear();
+            Restart(outline, scratch);
+        }
     }
     if (!guessHolds) {
         Weld(positions, distance, onPlane, weldRadius, along, scratch);
@@ -1283,20 +1372,17 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
     if (outline.Merged) RemoveFolds(scratch.Pieces, *upper.Out, *lower.Out);
     if (upper.Out->TriangleCount() == 0 || lower.Out->TriangleCount() == 0) return std::nullopt;
 
-    // The cap: the outline laid into the plane (u, v, normal right-handed, so the
-    // upper hull's open edges run counter-clockwise around the section) and filled.
-    const size_t pointCount = outline.Points.size();
-    auto& flat = scratch.Flat;
-    flat.resize(pointCount);
-    for (size_t i = 0; i < pointCount; ++i) {
-        glm::dvec3 d = glm::dvec3(outline.Points[i]) - origin;
-        flat[i] = {glm::dot(d, uAxis), glm::dot(d, vAxis)};
+    // The cap's loops, unless the guess has chained them, and its triangles,
+    // unless the guess has filled them too.
+    if (!guessHolds) {
+        layFlat();
+        const size_t pointCount = outline.Points.size();
+        if (!SimpleLoops(outline.Edges, pointCount, loops, scratch)) {
+            OpenEdges(outline.Edges, pointCount, scratch);
+            loops = Loops(flat, scratch);
+        }
     }
-    if (!guessHolds && !SimpleLoops(outline.Edges, pointCount, loops, scratch)) {
-        OpenEdges(outline.Edges, pointCount, scratch);
-        loops = Loops(flat, scratch);
-    }
-    std::vector<uint32_t> cap = PolygonTriangulator::Triangulate(flat, loops);
+    if (!capFilled) cap = PolygonTriangulator::Triangulate(flat, loops);
 
     AddCap(cap, loops, outline.Points, flat, Vec3(n), region, capIndex, upper, lower, scratch);
     return SlicedHull{upper.Finish(), lower.Finish()};

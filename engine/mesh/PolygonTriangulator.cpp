@@ -656,13 +656,13 @@ private:
     bool _ok = true;
 };
 
-// Kept by each thread between calls, with its room.
+}  // namespace
+
+// The fill is kept by each thread between calls, with its room.
 bool FillConvex(const std::vector<Point>& points, const std::vector<uint32_t>& ring, std::vector<uint32_t>& out) {
     thread_local ConvexFill fill;
     return fill.Fill(points, ring, out);
 }
-
-}  // namespace
 
 std::vector<uint32_t> Triangulate(const std::vector<Point>& points, const std::vector<std::vector<uint32_t>>& loops) {
     // The usual cut, straight away: one loop, and convex.

@@ -21,4 +21,10 @@ namespace Engine::PolygonTriangulator {
 /// closed off all the same.
 std::vector<uint32_t> Triangulate(const std::vector<glm::dvec2>& points, const std::vector<std::vector<uint32_t>>& loops);
 
+/// The usual cut on its own: appends to `out` the triangles of one counter-
+/// clockwise `ring` that is convex (each corner turns left, or runs straight
+/// on, and it goes round once), as Triangulate would give them. False, with
+/// nothing appended, for any other ring.
+bool FillConvex(const std::vector<glm::dvec2>& points, const std::vector<uint32_t>& ring, std::vector<uint32_t>& out);
+
 }  // namespace Engine::PolygonTriangulator

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -382,9 +383,9 @@ TEST(MeshSlicer, AwkwardPlanesSplitCleanly) {
 // An octahedron whose corner (1, 0, 0) has two copies, each used by the faces
 // on its side of the y = 0 ... z = 0 meridian, closed by two slivers of no area
 // between the copies: (top, corner, copy) and (bottom, copy, corner).
-std::unique_ptr<Mesh> SplitCornerOctahedron() {
+std::unique_ptr<Mesh> SplitCornerOctahedron(float apart = 0) {
     auto mesh = std::make_unique<Mesh>();
-    mesh->Positions = {{0, 1, 0}, {0, -1, 0}, {1, 0, 0}, {0, 0, 1}, {-1, 0, 0}, {0, 0, -1}, {1, 0, 0}};
+    mesh->Positions = {{0, 1, 0}, {0, -1, 0}, {1, 0, 0}, {0, 0, 1}, {-1, 0, 0}, {0, 0, -1}, {1, 0, -apart}};
     const uint32_t top = 0, bottom = 1, corner = 2, copy = 6;
     mesh->SubMeshes.push_back({top, 3, corner, top, 4, 3, top, 5, 4, top, copy, 5,
                                bottom, corner, 3, bottom, 3, 4, bottom, 4, 5, bottom, 5, copy,
@@ -394,18 +395,55 @@ std::unique_ptr<Mesh> SplitCornerOctahedron() {
 }
 
 TEST(MeshSlicer, ASliverBetweenCopiesOfACornerIsLeftOutRatherThanCut) {
-    auto mesh = SplitCornerOctahedron();
-    ASSERT_NEAR(MeshOps::Volume(*mesh), 4.0 / 3, 1e-6);
-    // Through the top sliver: its two crossings are one point, so its piece
-    // over the plane would have no area. (The bottom one stays in the lower
-    // hull, which is closed only edge by edge, not once positions are welded.)
-    auto hull = MeshSlicer::Slice(*mesh, {0, 0.5f, 0}, {0, 1, 0}, {}, 1);
-    ASSERT_TRUE(hull.has_value());
-    EXPECT_TRUE(MeshOps::IsClosed(*hull->Upper));
-    EXPECT_GT(SmallestTriangle(*hull->Upper), 1e-3);
-    EXPECT_NEAR(MeshOps::Volume(*hull->Lower), 4.0 / 3 - 1.0 / 12, 1e-6);
-    EXPECT_NEAR(MeshOps::Volume(*hull->Upper), 1.0 / 12, 1e-6);  // the pyramid over a square of side 0.5 * sqrt 2
-    EXPECT_NEAR(SubMeshArea(*hull->Upper, 1), 0.5, 1e-6);
+    // The copy on the corner, and a tenth of a millionth off it: well within
+    // rounding of one point, so the two are one corner all the same.
+    for (float apart : {0.0f, 1e-7f}) {
+        SCOPED_TRACE(apart);
+        auto mesh = SplitCornerOctahedron(apart);
+        ASSERT_NEAR(MeshOps::Volume(*mesh), 4.0 / 3, 1e-6);
+        // Through the top sliver: its two crossings are one point, so its piece
+        // over the plane would have no area. (The bottom one stays in the lower
+        // hull, which is closed only edge by edge, not once positions are welded.)
+        auto hull = MeshSlicer::Slice(*mesh, {0, 0.5f, 0}, {0, 1, 0}, {}, 1);
+        ASSERT_TRUE(hull.has_value());
+        EXPECT_TRUE(MeshOps::IsClosed(*hull->Upper));
+        EXPECT_GT(SmallestTriangle(*hull->Upper), 1e-3);
+        EXPECT_NEAR(MeshOps::Volume(*hull->Lower), 4.0 / 3 - 1.0 / 12, 1e-6);
+        EXPECT_NEAR(MeshOps::Volume(*hull->Upper), 1.0 / 12, 1e-6);  // the pyramid over a square of side 0.5 * sqrt 2
+        EXPECT_NEAR(SubMeshArea(*hull->Upper, 1), 0.5, 1e-6);
+    }
+}
+
+TEST(MeshSlicer, SectionsTouchingAtAPointShareOneCapCornerThere) {
+    // Two cubes along one upright edge, cut across it: their squares meet at a
+    // corner that each cube's edge crosses, which is one point of the section.
+    // Flat-shaded, each cube's edge is two (a crease); smooth, it is one.
+    auto smooth = [] {
+        auto cube = std::make_unique<Mesh>();
+        for (int i = 0; i < 8; ++i) cube->Positions.push_back({i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f});
+        cube->SubMeshes = {{0, 3, 1, 0, 2, 3, 4, 7, 6, 4, 5, 7, 0, 5, 4, 0, 1, 5,
+                            2, 7, 3, 2, 6, 7, 0, 6, 2, 0, 4, 6, 1, 7, 5, 1, 3, 7}};
+        return cube;
+    };
+    for (bool creased : {true, false}) {
+        SCOPED_TRACE(creased ? "creased" : "smooth");
+        auto mesh = creased ? Shapes::Box({1, 1, 1}) : smooth();
+        auto other = creased ? Shapes::Box({1, 1, 1}) : smooth();
+        ASSERT_NEAR(MeshOps::Volume(*other), 1, 1e-6);
+        MeshOps::Transform(*other, glm::translate(Mat4(1), Vec3(1, 0, 1)));
+        MeshOps::Append(*mesh, *other);
+        auto hull = MeshSlicer::Slice(*mesh, {0, 0.1f, 0}, {0, 1, 0}, {}, 1);
+        ASSERT_TRUE(hull.has_value());
+        for (const Mesh* part : {hull->Upper.get(), hull->Lower.get()}) {
+            std::set<uint32_t> atTouch;
+            for (uint32_t v : part->SubMeshes[1])
+                if (glm::distance(part->Positions[v], Vec3(0.5f, 0.1f, 0.5f)) < 1e-6f) atTouch.insert(v);
+            EXPECT_EQ(atTouch.size(), 1u);
+            EXPECT_NEAR(SubMeshArea(*part, 1), 2, 1e-5);
+        }
+        EXPECT_NEAR(MeshOps::Volume(*hull->Upper), 2 * 0.4, 1e-5);
+        EXPECT_NEAR(MeshOps::Volume(*hull->Lower), 2 * 0.6, 1e-5);
+    }
 }
 
 TEST(MeshSlicer, PlanesThatOnlyTouchOrMissGiveNothing) {
