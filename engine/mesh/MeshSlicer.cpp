@@ -1144,7 +1144,9 @@ template <bool Found>
     auto& crossings = scratch.Crossings;
     auto& points = outline.Points;
     uint32_t* crossingsAt = scratch.CrossingsAt.data();
-    auto crossingOf = [&](uint32_t a, uint32_t b) {
+    // Inlined: a call for each of a slice's hundred or so edges cost more than
+    // finding most of them.
+    auto crossingOf = [&](uint32_t a, uint32_t b) __attribute__((always_inline)) {
         const uint32_t low = std::min(a, b), high = std::max(a, b);
         for (uint32_t x = crossingsAt[low]; x != c_none; x = crossings[x].Next)
             if (crossings[x].High == high) return x;
@@ -1168,15 +1170,12 @@ template <bool Found>
         const bool up[3] = {(w[0] & c_whereMask) == c_above, (w[1] & c_whereMask) == c_above,
                             (w[2] & c_whereMask) == c_above};
         const int lone = up[0] == up[1] ? 2 : (up[0] == up[2] ? 1 : 0), a = (lone + 1) % 3, b = (lone + 2) % 3;
-        // Made in the order of the triangle's edges, as the general pass makes them.
-        uint32_t atP, atQ;
-        if (lone == 0) {
-            atP = crossingOf(v[lone], v[a]);
-            atQ = crossingOf(v[b], v[lone]);
-        } else {
-            atQ = crossingOf(v[b], v[lone]);
-            atP = crossingOf(v[lone], v[a]);
-        }
+        // Made in the order of the triangle's edges, as the general pass makes
+        // them: p's edge (lone to a) comes first only when the lone corner does.
+        const int first = lone == 0 ? a : b;
+        const uint32_t firstMade = crossingOf(v[lone], v[first]);
+        const uint32_t secondMade = crossingOf(v[lone], v[a + b - first]);
+        const uint32_t atP = lone == 0 ? firstMade : secondMade, atQ = lone == 0 ? secondMade : firstMade;
         const EdgeCrossing &p = crossings[atP], &q = crossings[atQ];
         const size_t loneSide = up[lone] ? 0 : 1, other = 1 - loneSide;
         uint32_t* to = lists.Take(loneSide, 3);
