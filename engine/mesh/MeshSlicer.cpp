@@ -833,6 +833,10 @@ bool ChainGuessedOutline(const std::vector<Vec3>& positions, double radius, cons
     }
     auto& walked = scratch.Walked;
     walked.assign(count, 0);
+    auto giveUp = [&] {
+        loops.clear();
+        return false;
+    };
     const double reach = radius * radius;
     for (uint32_t start = 0; start < count; ++start) {
         if (walked[start] || next[start] == c_none) continue;  // walked, or a joined copy
@@ -841,23 +845,14 @@ bool ChainGuessedOutline(const std::vector<Vec3>& positions, double radius, cons
         uint32_t at = start;
         do {
             const uint32_t to = next[at];
-            if (to == c_none || walked[at]) {
-                loops.clear();
-                return false;
-            }
+            if (to == c_none || walked[at]) return giveUp();
             const glm::dvec3 side = glm::dvec3(points[to]) - glm::dvec3(points[at]);
-            if (glm::dot(side, side) <= reach) {
-                loops.clear();
-                return false;
-            }
+            if (glm::dot(side, side) <= reach) return giveUp();
             walked[at] = 1;
             loop.push_back(at);
             at = to;
         } while (at != start);
-        if (loop.size() < 3) {
-            loops.clear();
-            return false;
-        }
+        if (loop.size() < 3) return giveUp();
         loops.emplace_back(loop.begin(), loop.end());
     }
     return true;
