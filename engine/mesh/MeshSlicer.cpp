@@ -185,18 +185,23 @@ struct Scratch {
         for (size_t h = 0; h < 2; ++h)
             for (size_t s = 0; s < Sorted.size(); ++s) Filled[h][s] = Sorted[s].WholeIndices[h];
     }
-    /// Back to the state between slices, keeping the room.
-    void End() {
-        for (uint32_t v : Touched) Rep[v] = Late[0][v] = Late[1][v] = CrossingsAt[v] = CandidatesAt[v] = c_none;
+    /// The outline's crossings (and their lists at their lower corners), points
+    /// and edges gone, and the corners made in the hulls with them.
+    void ClearOutline() {
         for (const EdgeCrossing& x : Crossings) CrossingsAt[x.Low] = c_none;  // a guess lists no corner as touched
-        Touched.clear();
-        for (auto& runs : Runs) runs.clear();
-        for (auto& made : New) made.Count = 0;
-        Near.clear();
         Crossings.clear();
         Candidates.clear();
         Points.clear();
         Edges.clear();
+        for (auto& made : New) made.Count = 0;
+    }
+    /// Back to the state between slices, keeping the room.
+    void End() {
+        for (uint32_t v : Touched) Rep[v] = Late[0][v] = Late[1][v] = CrossingsAt[v] = CandidatesAt[v] = c_none;
+        Touched.clear();
+        ClearOutline();
+        for (auto& runs : Runs) runs.clear();
+        Near.clear();
         Pieces.clear();
     }
 };
@@ -491,49 +496,71 @@ void OpenEdges(const std::vector<std::pair<uint32_t, uint32_t>>& edges, size_t p
     openFrom[points] = static_cast<uint32_t>(open.size());
 }
 
-// The usual section, chained straight from the outline's edges: every point has
-// one edge leaving it and one arriving, and no edge has its reverse beside it,
-// so each loop just follows the edges round (points on no edge at all, where the
-// plane only touches a corner, are passed over). The loops start and run as the
-// general chaining below would make them. False, with nothing made, for any
-// other section: a point with two edges leaving it, or one that edges arrive at
-// and none leave, a point met twice on the way round, or a loop of two points
-// (an edge and its reverse, which cancel).
-bool SimpleLoops(const std::vector<std::pair<uint32_t, uint32_t>>& edges, size_t points,
-                 std::vector<std::vector<uint32_t>>& loops, Scratch& scratch) {
-    constexpr char c_arrived = 0, c_alone = 1, c_walked = 2;
+// Each outline point's next and previous point along `edges` (c_none where it
+// has none), in the scratch. False for a point with two edges leaving it or two
+// arriving.
+bool LinkEdges(const std::vector<std::pair<uint32_t, uint32_t>>& edges, size_t points, Scratch& scratch) {
     auto& next = scratch.NextPoint;
-    auto& state = scratch.Walked;
+    auto& previous = scratch.PreviousPoint;
+    next.assign(points, c_none);
+    previous.assign(points, c_none);
+    for (auto [a, b] : edges) {
+        if (next[a] != c_none || previous[b] != c_none) return false;
+        next[a] = b;
+        previous[b] = a;
+    }
+    return true;
+}
+
+// Whether linked point `p` ends or starts a chain: it has one edge, not two.
+bool ChainEnd(const Scratch& scratch, uint32_t p) {
+    return (scratch.NextPoint[p] == c_none) != (scratch.PreviousPoint[p] == c_none);
+}
+
+// Follows the linked edges round into loops, each begun at its first point, and
+// passes over points on no edge. False, with no loop made, where a chain does
+// not close, where `sideFits(a, b)` refuses an edge, or for a loop of fewer
+// than three points (two are an edge and its reverse, which cancel).
+template <class SideFits>
+bool FollowLoops(size_t points, std::vector<std::vector<uint32_t>>& loops, Scratch& scratch, SideFits&& sideFits) {
+    const auto& next = scratch.NextPoint;
+    auto& walked = scratch.Walked;
+    walked.assign(points, 0);
     auto giveUp = [&] {
         loops.clear();
         return false;
     };
-    next.assign(points, c_none);
-    state.assign(points, c_alone);
-    for (auto [a, b] : edges) {
-        if (next[a] != c_none) return false;
-        next[a] = b;
-        state[b] = c_arrived;
-    }
     for (uint32_t start = 0; start < points; ++start) {
-        if (state[start] == c_walked) continue;
-        if (state[start] == c_alone) {
-            if (next[start] == c_none) continue;  // on no edge
-            return giveUp();
-        }
+        if (walked[start] || next[start] == c_none) continue;
         auto& loop = scratch.Walk;
         loop.clear();
         uint32_t at = start;
         do {
-            if (next[at] == c_none || state[at] != c_arrived) return giveUp();
-            state[at] = c_walked;
+            const uint32_t to = next[at];
+            if (to == c_none || walked[at] || !sideFits(at, to)) return giveUp();
+            walked[at] = 1;
             loop.push_back(at);
-            at = next[at];
+            at = to;
         } while (at != start);
         if (loop.size() < 3) return giveUp();
         loops.emplace_back(loop.begin(), loop.end());
     }
     return true;
+}
+
+// The usual section, chained straight from the outline's edges: every point has
+// one edge leaving it and one arriving, and no edge has its reverse beside it,
+// so each loop just follows the edges round (points on no edge at all, where the
+// plane only touches a corner, are passed over). The loops start and run as the
+// general chaining below would make them. False, with nothing made, for any
+// other section: a point with two edges leaving it or arriving, one that edges
+// arrive at and none leave (or the other way round), or a loop of two points.
+bool SimpleLoops(const std::vector<std::pair<uint32_t, uint32_t>>& edges, size_t points,
+                 std::vector<std::vector<uint32_t>>& loops, Scratch& scratch) {
+    if (!LinkEdges(edges, points, scratch)) return false;
+    for (uint32_t p = 0; p < points; ++p)
+        if (ChainEnd(scratch, p)) return false;
+    return FollowLoops(points, loops, scratch, [](uint32_t, uint32_t) { return true; });
 }
 
 // Chains the open edges into closed loops. Where loops touch at a point (two
@@ -791,19 +818,13 @@ bool ChainGuessedOutline(const std::vector<Vec3>& positions, double radius, cons
                          std::vector<std::vector<uint32_t>>& loops, Scratch& scratch) {
     const auto& points = outline.Points;
     const auto count = static_cast<uint32_t>(points.size());
+    if (!LinkEdges(outline.Edges, count, scratch)) return false;
     auto& next = scratch.NextPoint;
     auto& previous = scratch.PreviousPoint;
-    next.assign(count, c_none);
-    previous.assign(count, c_none);
-    for (auto [a, b] : outline.Edges) {
-        if (next[a] != c_none || previous[b] != c_none) return false;
-        next[a] = b;
-        previous[b] = a;
-    }
     auto& ends = scratch.Ends;
     ends.clear();
     for (uint32_t p = 0; p < count; ++p)
-        if ((next[p] == c_none) != (previous[p] == c_none)) ends.push_back(p);
+        if (ChainEnd(scratch, p)) ends.push_back(p);
     if (!ends.empty()) {
         ClosePairs(ends.size(), [&](size_t i) -> const Vec3& { return points[ends[i]]; }, along, radius, scratch);
         // Every end in a pair, and (checked as they join) none in two.
@@ -812,13 +833,14 @@ bool ChainGuessedOutline(const std::vector<Vec3>& positions, double radius, cons
         auto close = [&](uint32_t a, uint32_t b) {
             return glm::distance(glm::dvec3(positions[a]), glm::dvec3(positions[b])) <= radius;
         };
-        auto isEnd = [&](uint32_t p) { return (next[p] == c_none) != (previous[p] == c_none); };
         for (auto [i, j] : scratch.Close) {
             const uint32_t later = ends[i], earlier = ends[j];  // the ends are listed in order
             const EdgeCrossing &x = crossings[later], &y = crossings[earlier];
             const bool copies = (close(x.Low, y.Low) && close(x.High, y.High)) || (close(x.Low, y.High) && close(x.High, y.Low));
             const bool laterStarts = previous[later] == c_none;
-            if (!copies || !isEnd(later) || !isEnd(earlier) || laterStarts == (previous[earlier] == c_none)) return false;
+            if (!copies || !ChainEnd(scratch, later) || !ChainEnd(scratch, earlier) ||
+                laterStarts == (previous[earlier] == c_none))
+                return false;
             if (laterStarts) {
                 next[earlier] = next[later];
                 previous[next[later]] = earlier;
@@ -831,31 +853,11 @@ bool ChainGuessedOutline(const std::vector<Vec3>& positions, double radius, cons
             crossings[later].Point = earlier;
         }
     }
-    auto& walked = scratch.Walked;
-    walked.assign(count, 0);
-    auto giveUp = [&] {
-        loops.clear();
-        return false;
-    };
     const double reach = radius * radius;
-    for (uint32_t start = 0; start < count; ++start) {
-        if (walked[start] || next[start] == c_none) continue;  // walked, or a joined copy
-        auto& loop = scratch.Walk;
-        loop.clear();
-        uint32_t at = start;
-        do {
-            const uint32_t to = next[at];
-            if (to == c_none || walked[at]) return giveUp();
-            const glm::dvec3 side = glm::dvec3(points[to]) - glm::dvec3(points[at]);
-            if (glm::dot(side, side) <= reach) return giveUp();
-            walked[at] = 1;
-            loop.push_back(at);
-            at = to;
-        } while (at != start);
-        if (loop.size() < 3) return giveUp();
-        loops.emplace_back(loop.begin(), loop.end());
-    }
-    return true;
+    return FollowLoops(count, loops, scratch, [&](uint32_t a, uint32_t b) {
+        const glm::dvec3 side = glm::dvec3(points[b]) - glm::dvec3(points[a]);
+        return glm::dot(side, side) > reach;
+    });
 }
 
 // Whether the only points of a guessed outline within the weld radius of each
@@ -876,12 +878,7 @@ bool NoCrowds(const Outline& outline, double radius, const glm::dvec3& along, Sc
 // a guess fills) and points, and the room they took in the hulls (only
 // crossings, a guess making no other corner).
 void Restart(Outline& outline, Scratch& scratch) {
-    for (const EdgeCrossing& x : scratch.Crossings) scratch.CrossingsAt[x.Low] = c_none;
-    scratch.Crossings.clear();
-    scratch.Candidates.clear();
-    scratch.Points.clear();
-    scratch.Edges.clear();
-    for (auto& made : scratch.New) made.Count = 0;
+    scratch.ClearOutline();
     for (auto& tri : scratch.Near) {
         tri.Thin = false;
         tri.Cap.fill(c_none);
