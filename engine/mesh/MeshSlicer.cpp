@@ -80,6 +80,22 @@ struct Piece {
     }
 };
 
+// A hull's new corners' arrays as plain pointers, for the passes that set many
+// corners: through the hull, every corner would look the arrays up again.
+struct CornerArrays {
+    Vec3* Positions;
+    Vec3* Normals;
+    Vec2* Uv;
+    Vec2* Uv2;
+
+    void Set(uint32_t at, const Vec3& position, const Vec3& normal, const Vec2& uv, const Vec2& uv2) const {
+        Positions[at] = position;
+        Normals[at] = normal;
+        Uv[at] = uv;
+        Uv2[at] = uv2;
+    }
+};
+
 // The corners a hull gets besides the settled source vertices (copies of near
 // corners, crossings, the cap's corners), gathered as they are made and put
 // after the settled ones when the hull is finished. They are written in place
@@ -96,11 +112,10 @@ struct NewCorners {
         return Count++;
     }
     void Set(uint32_t at, const Vec3& position, const Vec3& normal, const Vec2& uv, const Vec2& uv2) {
-        Positions[at] = position;
-        Normals[at] = normal;
-        Uv[at] = uv;
-        Uv2[at] = uv2;
+        From(at).Set(0, position, normal, uv, uv2);
     }
+    /// The arrays from corner `at` on.
+    CornerArrays From(uint32_t at) { return {&Positions[at], &Normals[at], &Uv[at], &Uv2[at]}; }
     /// Room for `count` more, to be filled in place: the first of them.
     uint32_t Make(uint32_t count) {
         if (_room - Count < count) Grow(count);
@@ -304,9 +319,15 @@ public:
 
     /// Room for `count` new corners, to be set later: the first one's index.
     uint32_t Reserve(uint32_t count = 1) { return _settled + _new.Make(count); }
+    /// The last `count` corners reserved, unused after all.
+    void GiveBack(uint32_t count) { _new.Count -= count; }
     void Set(uint32_t index, const Vec3& position, const Vec3& normal, const Vec2& uv, const Vec2& uv2) {
         _new.Set(index - _settled, position, normal, uv, uv2);
     }
+    /// The new corners' arrays from `index` (reserved) on.
+    CornerArrays CornersFrom(uint32_t index) { return _new.From(index - _settled); }
+    /// The first new corner's index.
+    uint32_t FirstNew() const { return _settled; }
 
     /// The vertex arrays: the settled vertices in order, then the new corners.
     std::unique_ptr<Mesh> Finish() {
@@ -907,6 +928,8 @@ void Reposition(const Outline& outline, Scratch& scratch) {
 [[gnu::noinline]] void PlaceCrossings(const Mesh& mesh, const Outline& outline, HullBuilder& upper,
                                       HullBuilder& lower, const Scratch& scratch) {
     const bool hasNormals = !mesh.Normals.empty(), hasUv = !mesh.Uv.empty(), hasUv2 = !mesh.Uv2.empty();
+    const uint32_t upperFirst = upper.FirstNew(), lowerFirst = lower.FirstNew();
+    const CornerArrays toUpper = upper.CornersFrom(upperFirst), toLower = lower.CornersFrom(lowerFirst);
     for (const EdgeCrossing& x : scratch.Crossings) {
         Vec3 normal(0);
         Vec2 uv(0), uv2(0);
@@ -919,8 +942,8 @@ void Reposition(const Outline& outline, Scratch& scratch) {
         if (hasUv) uv = glm::mix(mesh.Uv[x.Low], mesh.Uv[x.High], x.Share);
         if (hasUv2) uv2 = glm::mix(mesh.Uv2[x.Low], mesh.Uv2[x.High], x.Share);
         const Vec3& position = outline.Points[x.Point];
-        upper.Set(x.Made[0], position, normal, uv, uv2);
-        lower.Set(x.Made[1], position, normal, uv, uv2);
+        toUpper.Set(x.Made[0] - upperFirst, position, normal, uv, uv2);
+        toLower.Set(x.Made[1] - lowerFirst, position, normal, uv, uv2);
     }
 }
 
@@ -1131,55 +1154,72 @@ template <bool Found>
 // its outline edge from that point to itself ends the guess.
 [[gnu::noinline]] void AddGuessedPieces(const Mesh& mesh, const float* distance, Outline& outline, HullBuilder& upper,
                                         HullBuilder& lower, Scratch& scratch) {
-    const auto& positions = mesh.Positions;
-    const uint32_t* where = scratch.Where.data();
+    const Vec3* const positions = mesh.Positions.data();
+    const uint32_t* const where = scratch.Where.data();
+    uint32_t* const crossingsAt = scratch.CrossingsAt.data();
+    const NearTriangle* const near = scratch.Near.data();
+    const size_t nearCount = scratch.Near.size();
+    // Room in both hulls for the corners of as many crossings as the near
+    // triangles could make (two each), given back once the count is known:
+    // crossing k is point k and corner k of the room in each hull.
+    const auto most = static_cast<uint32_t>(2 * nearCount);
     auto& crossings = scratch.Crossings;
     auto& points = outline.Points;
-    uint32_t* crossingsAt = scratch.CrossingsAt.data();
+    assert(crossings.empty() && points.empty() && "a guess starts the outline");
+    // Pushed within the room kept here, so that they stay where they are.
+    crossings.reserve(most);
+    points.reserve(most);
+    const EdgeCrossing* const made = crossings.data();
+    const Vec3* const at = points.data();
+    const uint32_t bases[2] = {upper.Reserve(most), lower.Reserve(most)};
+    uint32_t count = 0;
     // Inlined: a call for each of a slice's hundred or so edges cost more than
     // finding most of them.
     auto crossingOf = [&](uint32_t a, uint32_t b) __attribute__((always_inline)) {
         const uint32_t low = std::min(a, b), high = std::max(a, b);
-        for (uint32_t x = crossingsAt[low]; x != c_none; x = crossings[x].Next)
-            if (crossings[x].High == high) return x;
-        const double t = static_cast<double>(distance[low]) / (static_cast<double>(distance[low]) - distance[high]);
+        for (uint32_t x = crossingsAt[low]; x != c_none; x = made[x].Next)
+            if (made[x].High == high) return x;
+        const double d = distance[low], t = d / (d - static_cast<double>(distance[high]));
         const glm::dvec3 from(positions[low]);
         points.push_back(Vec3(from + (glm::dvec3(positions[high]) - from) * t));
-        const auto made = static_cast<uint32_t>(crossings.size());
-        crossings.push_back({low, high, static_cast<float>(t), made, crossingsAt[low], {upper.Reserve(), lower.Reserve()}});
-        crossingsAt[low] = made;
-        return made;
+        crossings.push_back({low, high, static_cast<float>(t), count, crossingsAt[low], {bases[0] + count, bases[1] + count}});
+        crossingsAt[low] = count;
+        return count++;
     };
-    const auto& near = scratch.Near;
-    auto& edges = outline.Edges;
-    edges.resize(near.size());
+    outline.Edges.resize(nearCount);
+    auto* const edges = outline.Edges.data();
     PieceLists lists(upper, lower, scratch);
-    for (size_t i = 0; i < near.size(); ++i) {
+    // Each near triangle turned so that its lone corner comes first: by which
+    // corners lie above (one bit each, never none or all three), the lone one.
+    static constexpr uint8_t c_loneOf[8] = {0, 0, 1, 2, 2, 1, 0, 0};
+    static constexpr uint8_t c_after[3] = {1, 2, 0}, c_before[3] = {2, 0, 1};
+    auto isUp = [](uint32_t w) { return static_cast<uint32_t>((w & c_whereMask) == c_above); };
+    for (size_t i = 0; i < nearCount; ++i) {
         const NearTriangle& tri = near[i];
         lists.Use(tri.SubMesh);
         const auto& v = tri.V;
-        const uint32_t w[3] = {where[v[0]], where[v[1]], where[v[2]]};
-        const bool up[3] = {(w[0] & c_whereMask) == c_above, (w[1] & c_whereMask) == c_above,
-                            (w[2] & c_whereMask) == c_above};
-        const int lone = up[0] == up[1] ? 2 : (up[0] == up[2] ? 1 : 0), a = (lone + 1) % 3, b = (lone + 2) % 3;
+        const uint32_t lone = c_loneOf[isUp(where[v[0]]) | isUp(where[v[1]]) << 1 | isUp(where[v[2]]) << 2];
+        const uint32_t l = v[lone], a = v[c_after[lone]], b = v[c_before[lone]];
         // Made in the order of the triangle's edges, as the general pass makes
         // them: p's edge (lone to a) comes first only when the lone corner does.
-        const int first = lone == 0 ? a : b;
-        const uint32_t firstMade = crossingOf(v[lone], v[first]);
-        const uint32_t secondMade = crossingOf(v[lone], v[a + b - first]);
-        const uint32_t atP = lone == 0 ? firstMade : secondMade, atQ = lone == 0 ? secondMade : firstMade;
-        const EdgeCrossing &p = crossings[atP], &q = crossings[atQ];
-        const size_t loneSide = up[lone] ? 0 : 1, other = 1 - loneSide;
+        const uint32_t first = lone == 0 ? a : b;
+        const uint32_t firstMade = crossingOf(l, first);
+        const uint32_t secondMade = crossingOf(l, a ^ b ^ first);
+        const uint32_t p = lone == 0 ? firstMade : secondMade, q = lone == 0 ? secondMade : firstMade;
+        const uint32_t wl = where[l];
+        const size_t loneSide = isUp(wl) ? 0 : 1, other = 1 - loneSide;
         uint32_t* to = lists.Take(loneSide, 3);
-        to[0] = w[lone] & c_slotMask, to[1] = p.Made[loneSide], to[2] = q.Made[loneSide];
+        to[0] = wl & c_slotMask, to[1] = bases[loneSide] + p, to[2] = bases[loneSide] + q;
         // The quad p, a, b, q, split along its shorter diagonal.
-        const Vec3 &pAt = points[p.Point], &qAt = points[q.Point];
         auto squared = [](const Vec3& x, const Vec3& y) { return glm::dot(x - y, x - y); };
-        const bool viaB = squared(pAt, positions[v[b]]) <= squared(positions[v[a]], qAt);
-        PutQuad(lists.Take(other, 6), p.Made[other], w[a] & c_slotMask, w[b] & c_slotMask, q.Made[other], viaB);
+        const bool viaB = squared(at[p], positions[b]) <= squared(positions[a], at[q]);
+        PutQuad(lists.Take(other, 6), bases[other] + p, where[a] & c_slotMask, where[b] & c_slotMask, bases[other] + q,
+                viaB);
         // The upper hull's edge on the plane: p to q on the lone piece, q to p on the quad.
-        edges[i] = up[lone] ? std::pair{p.Point, q.Point} : std::pair{q.Point, p.Point};
+        edges[i] = loneSide == 0 ? std::pair{p, q} : std::pair{q, p};
     }
+    upper.GiveBack(most - count);
+    lower.GiveBack(most - count);
 }
 
 // Closes both hulls over the cut with `cap`'s triangles (indices into the
@@ -1209,13 +1249,14 @@ template <bool Found>
     const auto count = static_cast<uint32_t>(used.size());
     const double span = std::max(hi.x - lo.x, hi.y - lo.y);
     const uint32_t upperBase = upper.Reserve(count), lowerBase = lower.Reserve(count);
+    const CornerArrays upperCorners = upper.CornersFrom(upperBase), lowerCorners = lower.CornersFrom(lowerBase);
     const Vec3 down = -up;
     for (uint32_t k = 0; k < count; ++k) {
         uint32_t i = used[k];
         glm::dvec2 share = span > 0 ? (flat[i] - lo) / span : glm::dvec2(0);
         Vec2 uv = region.Start + region.Size * Vec2(share);
-        upper.Set(upperBase + k, points[i], down, uv, uv);
-        lower.Set(lowerBase + k, points[i], up, uv, uv);
+        upperCorners.Set(k, points[i], down, uv, uv);
+        lowerCorners.Set(k, points[i], up, uv, uv);
     }
     auto& upperList = upper.Out->SubMeshes[capIndex];
     auto& lowerList = lower.Out->SubMeshes[capIndex];
