@@ -50,26 +50,30 @@ bool Mesh::IsValid() const {
         if (sub.size() % 3 != 0) return false;
         if (sub.empty() || n > std::numeric_limits<uint32_t>::max()) continue;  // every index fits
         if (n == 0) return false;
-        // A straight pass in 32 bits without an early exit, eight at a time
-        // (two vectors, SSE on a desktop and NEON on a phone): every slice asks
+        // A straight pass in 32 bits without an early exit, sixteen at a time
+        // (four vectors, SSE on a desktop and NEON on a phone): every slice asks
         // this of its mesh.
         using Word4 = uint32_t __attribute__((vector_size(16)));
         const auto last = static_cast<uint32_t>(n - 1);
         const Word4 lasts = Word4{} + last;
-        Word4 outside{}, outsideToo{};
+        Word4 outside[4]{};
         const uint32_t* at = sub.data();
         const uint32_t* const end = at + sub.size();
-        for (; end - at >= 8; at += 8) {
-            Word4 a, b;
-            std::memcpy(&a, at, sizeof a);
-            std::memcpy(&b, at + 4, sizeof b);
-            outside |= a > lasts;
-            outsideToo |= b > lasts;
+        for (; end - at >= 16; at += 16)
+            for (int k = 0; k < 4; ++k) {
+                Word4 words;
+                std::memcpy(&words, at + 4 * k, sizeof words);
+                outside[k] |= words > lasts;
+            }
+        for (; end - at >= 4; at += 4) {
+            Word4 words;
+            std::memcpy(&words, at, sizeof words);
+            outside[0] |= words > lasts;
         }
-        outside |= outsideToo;
+        outside[0] |= outside[1] | outside[2] | outside[3];
         unsigned rest = 0;
         for (; at != end; ++at) rest |= *at > last;
-        if ((outside[0] | outside[1] | outside[2] | outside[3] | rest) != 0) return false;
+        if ((outside[0][0] | outside[0][1] | outside[0][2] | outside[0][3] | rest) != 0) return false;
     }
     return true;
 }

@@ -740,7 +740,12 @@ struct Distances {
         std::memcpy(where + v, &word, sizeof word);
         above += __builtin_shufflevector(ups, ups, 3, 3, 3, 3);
         below += __builtin_shufflevector(downs, downs, 3, 3, 3, 3);
-        const Int4 changed = side != __builtin_shufflevector(previous, side, 3, 4, 5, 6);
+        // Each side against the one before it: the last four's last, and this
+        // four's first three, put together from two shifts across the lanes (SSE2
+        // has no shuffle that takes lanes from two vectors in one step).
+        const Int4 before =
+            __builtin_shufflevector(side, none, 4, 0, 1, 2) | __builtin_shufflevector(previous, none, 3, 4, 4, 4);
+        const Int4 changed = side != before;
         uint64_t halves[2];
         std::memcpy(halves, &changed, sizeof halves);
         if ((halves[0] | halves[1]) != 0) [[unlikely]]
@@ -1247,13 +1252,13 @@ template <bool Found>
                 hi = glm::max(hi, flat[i]);
             }
     const auto count = static_cast<uint32_t>(used.size());
-    const double span = std::max(hi.x - lo.x, hi.y - lo.y);
+    const double span = std::max(hi.x - lo.x, hi.y - lo.y), scale = span > 0 ? 1 / span : 0;
     const uint32_t upperBase = upper.Reserve(count), lowerBase = lower.Reserve(count);
     const CornerArrays upperCorners = upper.CornersFrom(upperBase), lowerCorners = lower.CornersFrom(lowerBase);
     const Vec3 down = -up;
     for (uint32_t k = 0; k < count; ++k) {
         uint32_t i = used[k];
-        glm::dvec2 share = span > 0 ? (flat[i] - lo) / span : glm::dvec2(0);
+        glm::dvec2 share = (flat[i] - lo) * scale;
         Vec2 uv = region.Start + region.Size * Vec2(share);
         upperCorners.Set(k, points[i], down, uv, uv);
         lowerCorners.Set(k, points[i], up, uv, uv);

@@ -235,7 +235,8 @@ TEST(MeshShapes, EachGemCutHasTheOutlineAndCuletOfItsName) {
 }
 
 TEST(MeshShapes, AMeshIsValidOnlyWithEveryIndexInRangeAndItsArraysMatched) {
-    // Ten positions and nine triangles: three blocks of eight indices, then three more.
+    // Ten positions and nine triangles: a block of sixteen indices (four vectors),
+    // two of four, then three more.
     auto make = [] {
         auto mesh = std::make_unique<Mesh>();
         for (int i = 0; i < 10; ++i) mesh->Positions.push_back({float(i), 0, 0});
@@ -253,7 +254,9 @@ TEST(MeshShapes, AMeshIsValidOnlyWithEveryIndexInRangeAndItsArraysMatched) {
         {"as made", [](Mesh&) {}, true},
         {"the last position used", [](Mesh& m) { m.SubMeshes[1][26] = 9; }, true},
         {"one past the end, first of a block", [](Mesh& m) { m.SubMeshes[1][0] = 10; }, false},
-        {"one past the end, in a block's second half", [](Mesh& m) { m.SubMeshes[1][14] = 10; }, false},
+        {"one past the end, in a block's third vector", [](Mesh& m) { m.SubMeshes[1][10] = 10; }, false},
+        {"one past the end, in a block's last vector", [](Mesh& m) { m.SubMeshes[1][14] = 10; }, false},
+        {"one past the end, in a block of four", [](Mesh& m) { m.SubMeshes[1][17] = 10; }, false},
         {"one past the end, after the blocks", [](Mesh& m) { m.SubMeshes[1][25] = 10; }, false},
         {"the largest index", [](Mesh& m) { m.SubMeshes[1][7] = 0xffffffffu; }, false},
         {"an index with the top bit set", [](Mesh& m) { m.SubMeshes[1][20] = 0x80000001u; }, false},
