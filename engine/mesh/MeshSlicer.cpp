@@ -635,7 +635,9 @@ std::vector<std::vector<uint32_t>> Loops(const std::vector<glm::dvec2>& points, 
 
 // GCC's and Clang's vector types (SSE on a desktop, NEON on a phone): the passes
 // over every vertex are written with them, where the compiler left plain loops
-// as scalar code.
+// as scalar code. Their running minima and maxima are written with the running
+// value first (`low < x ? low : x`), the order of SSE's own min and max, which
+// then need no copy of either.
 using Float4 = float __attribute__((vector_size(16)));
 using Double2 = double __attribute__((vector_size(16)));
 
@@ -653,8 +655,8 @@ using Double2 = double __attribute__((vector_size(16)));
         for (int k = 0; k < 3; ++k) {
             Float4 c;
             std::memcpy(&c, coords + 4 * k, sizeof c);
-            lows[k] = c < lows[k] ? c : lows[k];
-            highs[k] = c > highs[k] ? c : highs[k];
+            lows[k] = lows[k] < c ? lows[k] : c;
+            highs[k] = highs[k] > c ? highs[k] : c;
         }
     Vec3 least(c_inf), most(-c_inf);
     for (int k = 0; k < 12; ++k) {
@@ -692,8 +694,8 @@ struct Distances {
     Double2 sum{};
     auto distanceOf = [&](const Double2& x, const Double2& y, const Double2& z) {
         Double2 d = (x - ox) * nx + (y - oy) * ny + (z - oz) * nz;
-        lowest = d < lowest ? d : lowest;
-        highest = d > highest ? d : highest;
+        lowest = lowest < d ? lowest : d;
+        highest = highest > d ? highest : d;
         sum += d;
         return d;
     };
