@@ -842,8 +842,11 @@ struct Distances {
 //
 // Points that close yet on no copies of one edge are not looked for here: they
 // can only pinch the section, which a convex cap rules out (see NoCrowds).
-bool ChainGuessedOutline(const std::vector<Vec3>& positions, double radius, const glm::dvec3& along, Outline& outline,
-                         std::vector<std::vector<uint32_t>>& loops, Scratch& scratch) {
+// Not inlined: in the slice its loops only crowd the registers of the code
+// around them.
+[[gnu::noinline]] bool ChainGuessedOutline(const std::vector<Vec3>& positions, double radius, const glm::dvec3& along,
+                                           Outline& outline, std::vector<std::vector<uint32_t>>& loops,
+                                           Scratch& scratch) {
     const auto& points = outline.Points;
     const auto count = static_cast<uint32_t>(points.size());
     if (!LinkEdges(outline.Edges, count, scratch)) return false;
@@ -934,21 +937,25 @@ void Reposition(const Outline& outline, Scratch& scratch) {
 // division held up the work after it.
 [[gnu::noinline]] void PlaceCrossings(const Mesh& mesh, const Outline& outline, HullBuilder& upper,
                                       HullBuilder& lower, const Scratch& scratch) {
-    const bool hasNormals = !mesh.Normals.empty(), hasUv = !mesh.Uv.empty(), hasUv2 = !mesh.Uv2.empty();
+    // The source's arrays, null where it has none.
+    auto arrayOf = [](const auto& attribute) { return attribute.empty() ? nullptr : attribute.data(); };
+    const Vec3* const normals = arrayOf(mesh.Normals);
+    const Vec2 *const uvs = arrayOf(mesh.Uv), *const uvs2 = arrayOf(mesh.Uv2);
+    const Vec3* const points = outline.Points.data();
     const uint32_t upperFirst = upper.FirstNew(), lowerFirst = lower.FirstNew();
     const CornerArrays toUpper = upper.CornersFrom(upperFirst), toLower = lower.CornersFrom(lowerFirst);
     for (const EdgeCrossing& x : scratch.Crossings) {
         Vec3 normal(0);
         Vec2 uv(0), uv2(0);
-        if (hasNormals) {
-            const Vec3& first = mesh.Normals[x.Low];
-            Vec3 blended = glm::mix(first, mesh.Normals[x.High], x.Share);
+        if (normals) {
+            const Vec3& first = normals[x.Low];
+            Vec3 blended = glm::mix(first, normals[x.High], x.Share);
             float len = glm::length(blended);
             normal = len > 0 ? blended * (1 / len) : first;  // one division rather than three
         }
-        if (hasUv) uv = glm::mix(mesh.Uv[x.Low], mesh.Uv[x.High], x.Share);
-        if (hasUv2) uv2 = glm::mix(mesh.Uv2[x.Low], mesh.Uv2[x.High], x.Share);
-        const Vec3& position = outline.Points[x.Point];
+        if (uvs) uv = glm::mix(uvs[x.Low], uvs[x.High], x.Share);
+        if (uvs2) uv2 = glm::mix(uvs2[x.Low], uvs2[x.High], x.Share);
+        const Vec3& position = points[x.Point];
         toUpper.Set(x.Made[0] - upperFirst, position, normal, uv, uv2);
         toLower.Set(x.Made[1] - lowerFirst, position, normal, uv, uv2);
     }
