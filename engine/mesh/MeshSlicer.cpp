@@ -1196,7 +1196,8 @@ template <bool Found>
         const double d = distance[low], t = d / (d - static_cast<double>(distance[high]));
         const glm::dvec3 from(positions[low]);
         points.push_back(Vec3(from + (glm::dvec3(positions[high]) - from) * t));
-        crossings.push_back({low, high, static_cast<float>(t), count, crossingsAt[low], {bases[0] + count, bases[1] + count}});
+        crossings.push_back(
+            {low, high, static_cast<float>(t), count, crossingsAt[low], {bases[0] + count, bases[1] + count}});
         crossingsAt[low] = count;
         return count++;
     };
