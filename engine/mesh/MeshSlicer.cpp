@@ -521,10 +521,10 @@ void OpenEdges(const std::vector<std::pair<uint32_t, uint32_t>>& edges, size_t p
 // has none), in the scratch. False for a point with two edges leaving it or two
 // arriving.
 bool LinkEdges(const std::vector<std::pair<uint32_t, uint32_t>>& edges, size_t points, Scratch& scratch) {
-    auto& next = scratch.NextPoint;
-    auto& previous = scratch.PreviousPoint;
-    next.assign(points, c_none);
-    previous.assign(points, c_none);
+    scratch.NextPoint.assign(points, c_none);
+    scratch.PreviousPoint.assign(points, c_none);
+    uint32_t* const next = scratch.NextPoint.data();
+    uint32_t* const previous = scratch.PreviousPoint.data();
     for (auto [a, b] : edges) {
         if (next[a] != c_none || previous[b] != c_none) return false;
         next[a] = b;
@@ -750,9 +750,13 @@ struct Distances {
         const Int4 changed = side != before;
         uint64_t halves[2];
         std::memcpy(halves, &changed, sizeof halves);
+        // The sides read back from the words just stored, so that the loop
+        // keeps its vectors in registers rather than where a lane can be read.
         if ((halves[0] | halves[1]) != 0) [[unlikely]]
-            for (size_t k = 0; k < 4; ++k)
-                if (changed[k]) noteRun(v + k, static_cast<uint32_t>(side[k]));
+            for (size_t k = v, until = v + 4; k < until; ++k) {
+                const uint32_t here = where[k] & c_whereMask;
+                if (k == 0 || here != (where[k - 1] & c_whereMask)) noteRun(k, here);
+            }
         previous = side;
     }
     uint32_t up = static_cast<uint32_t>(above[0]), down = static_cast<uint32_t>(below[0]);
