@@ -108,11 +108,8 @@ struct NewCorners {
 
     uint32_t Add(const Vec3& position, const Vec3& normal, const Vec2& uv, const Vec2& uv2) {
         if (Count == _room) Grow(1);
-        Set(Count, position, normal, uv, uv2);
+        From(Count).Set(0, position, normal, uv, uv2);
         return Count++;
-    }
-    void Set(uint32_t at, const Vec3& position, const Vec3& normal, const Vec2& uv, const Vec2& uv2) {
-        From(at).Set(0, position, normal, uv, uv2);
     }
     /// The arrays from corner `at` on.
     CornerArrays From(uint32_t at) { return {&Positions[at], &Normals[at], &Uv[at], &Uv2[at]}; }
@@ -321,9 +318,6 @@ public:
     uint32_t Reserve(uint32_t count = 1) { return _settled + _new.Make(count); }
     /// The last `count` corners reserved, unused after all.
     void GiveBack(uint32_t count) { _new.Count -= count; }
-    void Set(uint32_t index, const Vec3& position, const Vec3& normal, const Vec2& uv, const Vec2& uv2) {
-        _new.Set(index - _settled, position, normal, uv, uv2);
-    }
     /// The new corners' arrays from `index` (reserved) on.
     CornerArrays CornersFrom(uint32_t index) { return _new.From(index - _settled); }
     /// The first new corner's index.
