@@ -673,69 +673,89 @@ struct Distances {
 
 // Each vertex's signed distance from the plane through `from` across `across`,
 // worked out in double precision (two vertices at a time) and kept in single.
+// As p.n - from.n rather than (p - from).n: it rounds to a step of the
+// coordinates' size in double rather than of the distance's, far below the
+// tolerance around the plane, and two vertices' six coordinates then go into
+// three products as they lie in memory.
 // Not inlined, so that its values stay in registers: this, the bounds and the
 // next two passes run over the whole mesh, everything else only near the plane.
 [[gnu::noinline]] Distances Measure(const std::vector<Vec3>& positions, const glm::dvec3 from, const glm::dvec3 across,
                                     float* distance) {
+    using Float2 = float __attribute__((vector_size(8)));
+    using Double4 = double __attribute__((vector_size(32)));
     const size_t count = positions.size();
     const float* p = &positions.data()->x;
-    const double ox = from.x, oy = from.y, oz = from.z, nx = across.x, ny = across.y, nz = across.z;
+    const double nx = across.x, ny = across.y, nz = across.z, offset = glm::dot(from, across);
+    // The normal as it lines up with two vertices' coordinates: x y, z x, y z.
+    const Double2 xy{nx, ny}, zx{nz, nx}, yz{ny, nz};
     constexpr double c_inf = std::numeric_limits<double>::infinity();
     Double2 lowest = Double2{} + c_inf, highest = Double2{} - c_inf;
     // A distance that is no number would slip past the minima and maxima, but
     // not past their sum (which the distances of finite positions, the only
     // ones asked about, cannot overflow).
     Double2 sum{};
-    auto distanceOf = [&](const Double2& x, const Double2& y, const Double2& z) {
-        Double2 d = (x - ox) * nx + (y - oy) * ny + (z - oz) * nz;
+    size_t v = 0;
+    for (; v + 2 <= count; v += 2, p += 6) {
+        // x y z of one vertex and x of the next, then z x y z: converted as
+        // they lie (half of a vector at a time), with no gathering of lanes.
+        Float4 first, second;
+        std::memcpy(&first, p, sizeof first);
+        std::memcpy(&second, p + 2, sizeof second);
+        const Double4 low = __builtin_convertvector(first, Double4), high = __builtin_convertvector(second, Double4);
+        const Double2 a = __builtin_shufflevector(low, low, 0, 1) * xy;
+        const Double2 b = __builtin_shufflevector(high, high, 0, 1) * zx;
+        const Double2 c = __builtin_shufflevector(high, high, 2, 3) * yz;
+        const Double2 d = __builtin_shufflevector(a, b, 0, 3) + __builtin_shufflevector(a, c, 1, 2) +
+                          __builtin_shufflevector(b, c, 0, 3) - offset;
         lowest = lowest < d ? lowest : d;
         highest = highest > d ? highest : d;
         sum += d;
-        return d;
-    };
-    size_t v = 0;
-    for (; v + 2 <= count; v += 2, p += 6) {
-        Double2 d = distanceOf(Double2{p[0], p[3]}, Double2{p[1], p[4]}, Double2{p[2], p[5]});
-        distance[v] = static_cast<float>(d[0]);
-        distance[v + 1] = static_cast<float>(d[1]);
+        const Float2 kept = __builtin_convertvector(d, Float2);
+        std::memcpy(distance + v, &kept, sizeof kept);
     }
-    if (v < count) distance[v] = static_cast<float>(distanceOf(Double2{} + p[0], Double2{} + p[1], Double2{} + p[2])[0]);
+    if (v < count) {
+        const double d = p[0] * nx + p[1] * ny + p[2] * nz - offset;
+        lowest[0] = std::min(lowest[0], d);
+        highest[0] = std::max(highest[0], d);
+        sum[0] += d;
+        distance[v] = static_cast<float>(d);
+    }
     const double total = sum[0] + sum[1];
     return {std::min(lowest[0], lowest[1]), std::max(highest[0], highest[1]), total != total};
 }
 
 // Each vertex settled by its distance: its side and its place in its hull, or
 // near the plane (farther than `band` from it on neither side); how many each
-// hull has settled. Four at a time, with one branch, seldom taken: where the
-// side changes, a run of one side's vertices ends and the next one begins.
+// hull has settled. A first pass writes the sides alone, four at a time with
+// one branch, seldom taken: where the side changes, a run of one side's
+// vertices ends and the next one begins, at the place in its hull that the
+// runs before it leave. A second fills in each run's places as a count from
+// its first, so that neither pass counts vertex by vertex.
 [[gnu::noinline]] std::array<uint32_t, 2> Settle(size_t count, const float band, Scratch& scratch) {
     using Int4 = int32_t __attribute__((vector_size(16)));
     const float* distance = scratch.Distance.data();
     uint32_t* where = scratch.Where.data();
-    auto noteRun = [&](size_t v, uint32_t side) {
-        if (side != c_nearPlane)
-            scratch.Runs[side == c_above ? 0 : 1].emplace_back(static_cast<uint32_t>(v), where[v] & c_slotMask);
+    std::array<uint32_t, 2> settled{};
+    uint32_t runSide = c_nearPlane;
+    size_t runStart = 0;
+    auto startRun = [&](size_t v, uint32_t side) {
+        if (runSide != c_nearPlane) settled[runSide == c_above ? 0 : 1] += static_cast<uint32_t>(v - runStart);
+        runSide = side;
+        runStart = v;
+        if (side == c_nearPlane) return;
+        const size_t hull = side == c_above ? 0 : 1;
+        scratch.Runs[hull].emplace_back(static_cast<uint32_t>(v), settled[hull]);
     };
-    // Sides as -1 (yes) or 0 in each lane; the counts so far in every lane.
+    // The where bits are 3 - 2 up - down for up and down 1 or 0.
+    auto sideOf = [band](float d) -> uint32_t { return (3 - 2 * (d > band) - (d < -band)) << 30; };
     const Int4 none{};
-    Int4 above{}, below{}, previous{};
-    auto upTo = [&](const Int4& is) {  // how many of the four, up to and with each
-        Int4 counted = -is + __builtin_shufflevector(none, -is, 0, 4, 5, 6);
-        return counted + __builtin_shufflevector(none, counted, 0, 1, 4, 5);
-    };
+    Int4 previous{};
     size_t v = 0;
     for (; v + 4 <= count; v += 4) {
         Float4 d;
         std::memcpy(&d, distance + v, sizeof d);
-        // The where bits are 3 - 2 up - down for up and down 1 or 0. A near
-        // vertex's place is never read, so it takes the lower hull's count.
-        const Int4 up = d > band, down = d < -band;
-        const Int4 side = (3 + 2 * up + down) << 30;
-        const Int4 ups = upTo(up), downs = upTo(down);
-        const Int4 word = side | ((above + ups + up) & up) | ((below + downs + down) & ~up);
-        std::memcpy(where + v, &word, sizeof word);
-        above += __builtin_shufflevector(ups, ups, 3, 3, 3, 3);
-        below += __builtin_shufflevector(downs, downs, 3, 3, 3, 3);
+        const Int4 side = (3 + 2 * (d > band) + (d < -band)) << 30;  // the comparisons give -1 for yes
+        std::memcpy(where + v, &side, sizeof side);
         // Each side against the one before it: the last four's last, and this
         // four's first three, put together from two shifts across the lanes (SSE2
         // has no shuffle that takes lanes from two vectors in one step).
@@ -747,25 +767,31 @@ struct Distances {
         // The sides read back from the words just stored, so that the loop
         // keeps its vectors in registers rather than where a lane can be read.
         if ((halves[0] | halves[1]) != 0) [[unlikely]]
-            for (size_t k = v, until = v + 4; k < until; ++k) {
-                const uint32_t here = where[k] & c_whereMask;
-                if (k == 0 || here != (where[k - 1] & c_whereMask)) noteRun(k, here);
-            }
+            for (size_t k = v, until = v + 4; k < until; ++k)
+                if (k == 0 || where[k] != where[k - 1]) startRun(k, where[k]);
         previous = side;
     }
-    uint32_t up = static_cast<uint32_t>(above[0]), down = static_cast<uint32_t>(below[0]);
-    uint32_t last = static_cast<uint32_t>(previous[3]);
     for (; v < count; ++v) {
-        const float d = distance[v];
-        const uint32_t isUp = d > band, isDown = d < -band;
-        const uint32_t side = (3 - 2 * isUp - isDown) << 30;
-        where[v] = side | (isUp ? up : down);
-        up += isUp;
-        down += isDown;
-        if (side != last) noteRun(v, side);
-        last = side;
+        where[v] = sideOf(distance[v]);
+        if (v == 0 || where[v] != where[v - 1]) startRun(v, where[v]);
     }
-    return {up, down};
+    startRun(count, c_nearPlane);  // ends the last run
+    for (size_t hull = 0; hull < 2; ++hull) {
+        const auto& runs = scratch.Runs[hull];
+        const uint32_t side = hull == 0 ? c_above : c_below;
+        for (size_t r = 0; r < runs.size(); ++r) {
+            const auto [first, place] = runs[r];
+            const uint32_t length = (r + 1 < runs.size() ? runs[r + 1].second : settled[hull]) - place;
+            using Word4 = uint32_t __attribute__((vector_size(16)));
+            uint32_t* to = where + first;
+            const uint32_t start = side | place;
+            Word4 words = Word4{0, 1, 2, 3} + start;
+            uint32_t k = 0;
+            for (; k + 4 <= length; k += 4, words += 4) std::memcpy(to + k, &words, sizeof words);
+            for (; k < length; ++k) to[k] = start + k;
+        }
+    }
+    return settled;
 }
 
 // Sorts one sub-mesh's triangles: those with every corner settled on one side
