@@ -635,52 +635,26 @@ std::vector<std::vector<uint32_t>> Loops(const std::vector<glm::dvec2>& points, 
 using Float4 = float __attribute__((vector_size(16)));
 using Double2 = double __attribute__((vector_size(16)));
 
-// The bounds of `positions` (not empty): four vertices, twelve floats (x, y, z
-// four times over), at a time, as three vectors of four.
-[[gnu::noinline]] std::pair<Vec3, Vec3> BoundsOf(const std::vector<Vec3>& positions) {
-    static_assert(sizeof(Vec3) == 3 * sizeof(float));
-    constexpr float c_inf = std::numeric_limits<float>::infinity();
-    const size_t vertexCount = positions.size();
-    const float* coords = &positions[0].x;
-    Float4 lows[3], highs[3];
-    for (int k = 0; k < 3; ++k) lows[k] = Float4{} + c_inf, highs[k] = Float4{} - c_inf;
-    size_t v = 0;
-    for (; v + 4 <= vertexCount; v += 4, coords += 12)
-        for (int k = 0; k < 3; ++k) {
-            Float4 c;
-            std::memcpy(&c, coords + 4 * k, sizeof c);
-            lows[k] = lows[k] < c ? lows[k] : c;
-            highs[k] = highs[k] > c ? highs[k] : c;
-        }
-    Vec3 least(c_inf), most(-c_inf);
-    for (int k = 0; k < 12; ++k) {
-        least[k % 3] = std::min(least[k % 3], lows[k / 4][k % 4]);
-        most[k % 3] = std::max(most[k % 3], highs[k / 4][k % 4]);
-    }
-    for (; v < vertexCount; ++v) {
-        least = glm::min(least, positions[v]);
-        most = glm::max(most, positions[v]);
-    }
-    return {least, most};
-}
-
-// What the pass over the vertices finds: the range of the distances, and
-// whether one is no number at all.
+// What the pass over the vertices finds: the range of the distances, whether
+// one is no number at all, and the bounds of the positions.
 struct Distances {
     double Lowest, Highest;
     bool Unknown;
+    Vec3 Least, Most;
 };
 
 // Each vertex's signed distance from the plane through `from` across `across`,
-// worked out in double precision (two vertices at a time) and kept in single.
-// As p.n - from.n rather than (p - from).n: it rounds to a step of the
+// worked out in double precision (two vertices at a time) and kept in single,
+// and the bounds of the positions (not empty), taken from the same loads. As
+// p.n - from.n rather than (p - from).n: it rounds to a step of the
 // coordinates' size in double rather than of the distance's, far below the
 // tolerance around the plane, and two vertices' six coordinates then go into
 // three products as they lie in memory.
-// Not inlined, so that its values stay in registers: this, the bounds and the
-// next two passes run over the whole mesh, everything else only near the plane.
+// Not inlined, so that its values stay in registers: this and the next two
+// passes run over the whole mesh, everything else only near the plane.
 [[gnu::noinline]] Distances Measure(const std::vector<Vec3>& positions, const glm::dvec3 from, const glm::dvec3 across,
                                     float* distance) {
+    static_assert(sizeof(Vec3) == 3 * sizeof(float));
     using Float2 = float __attribute__((vector_size(8)));
     using Double4 = double __attribute__((vector_size(32)));
     const size_t count = positions.size();
@@ -689,7 +663,11 @@ struct Distances {
     // The normal as it lines up with two vertices' coordinates: x y, z x, y z.
     const Double2 xy{nx, ny}, zx{nz, nx}, yz{ny, nz};
     constexpr double c_inf = std::numeric_limits<double>::infinity();
+    constexpr float c_floatInf = std::numeric_limits<float>::infinity();
     Double2 lowest = Double2{} + c_inf, highest = Double2{} - c_inf;
+    // The bounds lane by lane of the two loads below: x y z x and z x y z.
+    Float4 lows[2] = {Float4{} + c_floatInf, Float4{} + c_floatInf};
+    Float4 highs[2] = {Float4{} - c_floatInf, Float4{} - c_floatInf};
     // A distance that is no number would slip past the minima and maxima, but
     // not past their sum (which the distances of finite positions, the only
     // ones asked about, cannot overflow).
@@ -701,6 +679,10 @@ struct Distances {
         Float4 first, second;
         std::memcpy(&first, p, sizeof first);
         std::memcpy(&second, p + 2, sizeof second);
+        lows[0] = lows[0] < first ? lows[0] : first;
+        lows[1] = lows[1] < second ? lows[1] : second;
+        highs[0] = highs[0] > first ? highs[0] : first;
+        highs[1] = highs[1] > second ? highs[1] : second;
         const Double4 low = __builtin_convertvector(first, Double4), high = __builtin_convertvector(second, Double4);
         const Double2 a = __builtin_shufflevector(low, low, 0, 1) * xy;
         const Double2 b = __builtin_shufflevector(high, high, 0, 1) * zx;
@@ -713,7 +695,19 @@ struct Distances {
         const Float2 kept = __builtin_convertvector(d, Float2);
         std::memcpy(distance + v, &kept, sizeof kept);
     }
+    // Each lane's coordinate: 0 for x, 1 for y, 2 for z.
+    constexpr int c_axisOf[2][4] = {{0, 1, 2, 0}, {2, 0, 1, 2}};
+    Vec3 least(c_floatInf), most(-c_floatInf);
+    for (int h = 0; h < 2; ++h)
+        for (int k = 0; k < 4; ++k) {
+            const int axis = c_axisOf[h][k];
+            least[axis] = std::min(least[axis], lows[h][k]);
+            most[axis] = std::max(most[axis], highs[h][k]);
+        }
     if (v < count) {
+        const Vec3& last = positions[v];
+        least = glm::min(least, last);
+        most = glm::max(most, last);
         const double d = p[0] * nx + p[1] * ny + p[2] * nz - offset;
         lowest[0] = std::min(lowest[0], d);
         highest[0] = std::max(highest[0], d);
@@ -721,7 +715,7 @@ struct Distances {
         distance[v] = static_cast<float>(d);
     }
     const double total = sum[0] + sum[1];
-    return {std::min(lowest[0], lowest[1]), std::max(highest[0], highest[1]), total != total};
+    return {std::min(lowest[0], lowest[1]), std::max(highest[0], highest[1]), total != total, least, most};
 }
 
 // Each vertex settled by its distance: its side and its place in its hull, or
@@ -1329,22 +1323,23 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
     Scratch& scratch = *lease;
     scratch.Begin(vertexCount);
 
-    // The mesh's bounds first, for the plane tolerance, and its largest coordinate
-    // for the weld radius, since rounding grows with the coordinates.
-    const auto [least, most] = BoundsOf(positions);
+    if (!std::isfinite(glm::dot(origin, origin))) return std::nullopt;
+    // Signed distances, and the mesh's bounds with them: its extent for the
+    // plane tolerance, and its largest coordinate for the weld radius, since
+    // rounding grows with the coordinates.
+    const float* distance = scratch.Distance.data();
+    const uint32_t* where = scratch.Where.data();
+    const auto [lowest, highest, unknown, least, most] = Measure(positions, origin, n, scratch.Distance.data());
     glm::dvec3 magnitude = glm::max(glm::abs(glm::dvec3(least)), glm::abs(glm::dvec3(most)));
     const double weldRadius = c_weldShare * std::max({magnitude.x, magnitude.y, magnitude.z});
     const double onPlane = std::max(c_planeShare * glm::length(glm::dvec3(most) - glm::dvec3(least)), 4 * weldRadius);
-    if (!(weldRadius > 0) || !std::isfinite(onPlane) || !std::isfinite(glm::dot(origin, origin))) return std::nullopt;
-
-    // Signed distances, and the corners clearly on one side settled at once; those
-    // in the band around the plane (wide enough that all copies of one point fall
-    // in it together) are judged after welding, by their representative.
-    const float band = static_cast<float>(onPlane + 2 * weldRadius);
-    const float* distance = scratch.Distance.data();
-    const uint32_t* where = scratch.Where.data();
-    const auto [lowest, highest, unknown] = Measure(positions, origin, n, scratch.Distance.data());
+    if (!(weldRadius > 0) || !std::isfinite(onPlane)) return std::nullopt;
     if (unknown || highest <= onPlane || lowest >= -onPlane) return std::nullopt;
+
+    // The corners clearly on one side settled at once; those in the band around
+    // the plane (wide enough that all copies of one point fall in it together)
+    // are judged after welding, by their representative.
+    const float band = static_cast<float>(onPlane + 2 * weldRadius);
     const auto settled = Settle(vertexCount, band, scratch);
 
     // Triangles with every corner settled on one side go over as they are.
