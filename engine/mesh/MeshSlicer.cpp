@@ -1399,6 +1399,8 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
     std::vector<uint32_t> cap;
     // The outline laid into the plane (u, v, normal right-handed, so the upper
     // hull's open edges run counter-clockwise around the section), for the cap.
+    // Its points, kept in single precision, are known to within the weld radius,
+    // and the cap's fill is told so.
     auto& flat = scratch.Flat;
     auto layFlat = [&] {
         const size_t pointCount = outline.Points.size();
@@ -1414,7 +1416,7 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
         guessHolds = ChainGuessedOutline(positions, weldRadius, along, outline, loops, scratch);
         if (guessHolds) {
             layFlat();
-            capFilled = loops.size() == 1 && PolygonTriangulator::FillConvex(flat, loops[0], cap);
+            capFilled = loops.size() == 1 && PolygonTriangulator::FillConvex(flat, loops[0], cap, weldRadius);
             guessHolds = capFilled || NoCrowds(outline, weldRadius, along, scratch);
         }
         if (!guessHolds) {
@@ -1448,7 +1450,7 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
             loops = Loops(flat, scratch);
         }
     }
-    if (!capFilled) cap = PolygonTriangulator::Triangulate(flat, loops);
+    if (!capFilled) cap = PolygonTriangulator::Triangulate(flat, loops, weldRadius);
 
     AddCap(cap, loops, outline.Points, flat, Vec3(n), region, capIndex, upper, lower, scratch);
     return SlicedHull{upper.Finish(), lower.Finish()};

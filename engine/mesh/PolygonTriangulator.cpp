@@ -499,7 +499,8 @@ void ClipEars(const std::vector<Point>& points, const std::vector<uint32_t>& rin
 // counter-clockwise) is left to the clipper.
 class ConvexFill {
 public:
-    bool Fill(const std::vector<Point>& points, const std::vector<uint32_t>& ring, std::vector<uint32_t>& out) {
+    bool Fill(const std::vector<Point>& points, const std::vector<uint32_t>& ring, double pointError,
+              std::vector<uint32_t>& out) {
         const size_t n = ring.size();
         if (n < 4) return false;
         _ring = ring.data();
@@ -512,6 +513,12 @@ public:
         // straight on can pass it back, turning right by a hair.
         _strict.clear();
         int windings = 0;
+        // Moving each of three corners by the points' error changes their turn
+        // by up to about four times that error times the longest side: a corner
+        // turning the wrong way by no more than that is as good as straight.
+        // Three crossings in a row along a flat face (a plane across a quad's
+        // diagonal) come out so whenever the section is short-sided or far out.
+        const double slack = 4 * pointError;
         Point in = _p[0] - _p[n - 1];
         double inSquared = glm::dot(in, in);
         for (size_t i = 0; i < n; ++i) {
@@ -523,7 +530,8 @@ public:
             // The shape measure, without dividing: longest is positive.
             const double turn = in.x * across.y - in.y * across.x, flat = c_nearlyFlat * longest;
             if (turn > flat) _strict.push_back(static_cast<uint32_t>(i));
-            else if (!(turn >= -flat && glm::dot(in, outSide) > 0)) return false;
+            else if (!((turn >= -flat || turn >= -flat - slack * std::sqrt(longest)) && glm::dot(in, outSide) > 0))
+                return false;
             // The turn is also that from `in` to `outSide`, across being their sum.
             windings += (in.y < 0 && outSide.y >= 0 && turn > 0) - (in.y >= 0 && outSide.y < 0 && turn < 0);
             in = outSide;
@@ -659,17 +667,19 @@ private:
 }  // namespace
 
 // The fill is kept by each thread between calls, with its room.
-bool FillConvex(const std::vector<Point>& points, const std::vector<uint32_t>& ring, std::vector<uint32_t>& out) {
+bool FillConvex(const std::vector<Point>& points, const std::vector<uint32_t>& ring, std::vector<uint32_t>& out,
+                double pointError) {
     thread_local ConvexFill fill;
-    return fill.Fill(points, ring, out);
+    return fill.Fill(points, ring, pointError, out);
 }
 
-std::vector<uint32_t> Triangulate(const std::vector<Point>& points, const std::vector<std::vector<uint32_t>>& loops) {
+std::vector<uint32_t> Triangulate(const std::vector<Point>& points, const std::vector<std::vector<uint32_t>>& loops,
+                                  double pointError) {
     // The usual cut, straight away: one loop, and convex.
     const bool triedConvex = loops.size() == 1;
     if (triedConvex) {
         std::vector<uint32_t> triangles;
-        if (FillConvex(points, loops[0], triangles)) return triangles;
+        if (FillConvex(points, loops[0], triangles, pointError)) return triangles;
     }
     struct Outer {
         size_t Loop;
@@ -715,7 +725,7 @@ std::vector<uint32_t> Triangulate(const std::vector<Point>& points, const std::v
         if (outer.Holes.empty()) {
             // The usual cut: nothing to bridge, nothing to copy, and most often
             // convex (a lone loop has been tried as such already).
-            if (triedConvex || !FillConvex(points, loops[outer.Loop], triangles))
+            if (triedConvex || !FillConvex(points, loops[outer.Loop], triangles, pointError))
                 ClipEars(points, loops[outer.Loop], triangles);
             continue;
         }

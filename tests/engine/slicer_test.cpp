@@ -610,6 +610,46 @@ TEST(PolygonTriangulator, RingsWithStraightRunsFillWithoutFlatTrianglesOrCorners
     }
 }
 
+TEST(PolygonTriangulator, ConvexFillTakesCornersBentInwardsWithinThePointsErrorAsStraight) {
+    // A small octagon (sides under a thousandth) with a point on each side,
+    // each pushed inwards by `dent`: the straight runs a plane across a mesh's
+    // quads gives, once its points are rounded. At this size a bend of 1e-9 is
+    // past what the fill takes as straight by its shape alone.
+    auto ring = [](double dent) {
+        std::vector<glm::dvec2> points;
+        for (int i = 0; i < 8; ++i) {
+            const glm::dvec2 a(std::cos(i * c_pi / 4), std::sin(i * c_pi / 4));
+            const glm::dvec2 b(std::cos((i + 1) * c_pi / 4), std::sin((i + 1) * c_pi / 4));
+            points.push_back(1e-3 * a);
+            const glm::dvec2 middle = 1e-3 * (a + b) / 2.0;
+            points.push_back(middle - dent * glm::normalize(middle));
+        }
+        return points;
+    };
+    struct Case {
+        const char* Name;
+        double Dent, PointError;
+        bool Fills;
+    };
+    const Case cases[] = {
+        {"straight", 0, 0, true},
+        {"bent by the points' error", 1e-9, 1e-9, true},
+        {"bent as much with no error to allow for", 1e-9, 0, false},
+        {"bent by a hundred times the error", 1e-7, 1e-9, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto points = ring(c.Dent);
+        std::vector<uint32_t> loop(points.size()), triangles;
+        for (uint32_t i = 0; i < loop.size(); ++i) loop[i] = i;
+        ASSERT_EQ(PolygonTriangulator::FillConvex(points, loop, triangles, c.PointError), c.Fills);
+        if (c.Fills) EXPECT_TRUE(FillsRing(points, triangles));
+        else EXPECT_TRUE(triangles.empty());
+        // The ear clipper fills it either way.
+        EXPECT_TRUE(FillsRing(points, PolygonTriangulator::Triangulate(points, {loop}, c.PointError)));
+    }
+}
+
 TEST(MeshSlicer, NewCornersBlendTheirEdgesAttributesAndTheCapFillsItsRegion) {
     auto cylinder = Shapes::Cylinder(0.5f, 1, 24);  // side Uv.y 0 to 1, Uv2.y 0 to 0.48
     TextureRegion region{{0.5f, 0.25f}, {0.25f, 0.25f}};
