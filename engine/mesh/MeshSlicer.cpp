@@ -1316,6 +1316,7 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
     if (mesh.VertexCount() > c_slotMask) return std::nullopt;
     n /= length;
     const glm::dvec3 origin(point);
+    if (!std::isfinite(glm::dot(origin, origin))) return std::nullopt;
     const auto& positions = mesh.Positions;
     const size_t vertexCount = positions.size();
 
@@ -1323,7 +1324,6 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
     Scratch& scratch = *lease;
     scratch.Begin(vertexCount);
 
-    if (!std::isfinite(glm::dot(origin, origin))) return std::nullopt;
     // Signed distances, and the mesh's bounds with them: its extent for the
     // plane tolerance, and its largest coordinate for the weld radius, since
     // rounding grows with the coordinates.
