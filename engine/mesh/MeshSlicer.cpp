@@ -181,7 +181,7 @@ struct Scratch {
     std::vector<uint32_t> Walk, NextPoint, PreviousPoint, Ends;
     std::vector<Piece> Pieces;
     std::vector<glm::dvec2> Flat;
-    std::vector<uint32_t> CapSlot, CapUsed;
+    std::vector<uint32_t> Cap, CapSlot, CapUsed;
     std::array<NewCorners, 2> New;
 
     /// Sizes the per-vertex tables for a mesh of `vertices` vertices.
@@ -1259,26 +1259,38 @@ template <bool Found>
 // outline's `points`, laid out in the plane at `flat`), which fill `loops`. Each
 // corner of the loops is made in both hulls, in the loops' order, facing out of
 // each (the upper hull's cap looks along -up), with UVs that map the cap's
-// bounds into `region`.
+// bounds into `region`. `eachOnce` says that no point is in the loops twice.
 [[gnu::noinline]] void AddCap(const std::vector<uint32_t>& cap, const std::vector<std::vector<uint32_t>>& loops,
-                              const std::vector<Vec3>& points, const std::vector<glm::dvec2>& flat, const Vec3& up,
-                              const TextureRegion& region, size_t capIndex, HullBuilder& upper, HullBuilder& lower,
-                              Scratch& scratch) {
+                              bool eachOnce, const std::vector<Vec3>& points, const std::vector<glm::dvec2>& flat,
+                              const Vec3& up, const TextureRegion& region, size_t capIndex, HullBuilder& upper,
+                              HullBuilder& lower, Scratch& scratch) {
     // The cap's corners, numbered along its loops: the fill uses every corner of
     // every loop and no other point. A point where two loops touch is in both.
     auto& slot = scratch.CapSlot;
     auto& used = scratch.CapUsed;
-    slot.assign(points.size(), c_none);
-    used.clear();
     glm::dvec2 lo(std::numeric_limits<double>::infinity()), hi(-std::numeric_limits<double>::infinity());
-    for (const auto& loop : loops)
-        for (uint32_t i : loop)
-            if (slot[i] == c_none) {
-                slot[i] = static_cast<uint32_t>(used.size());
-                used.push_back(i);
-                lo = glm::min(lo, flat[i]);
-                hi = glm::max(hi, flat[i]);
-            }
+    if (eachOnce && loops.size() == 1) {
+        // The usual cap: its one loop's corners as they are.
+        used = loops[0];
+        slot.resize(points.size());
+        for (uint32_t k = 0; k < used.size(); ++k) {
+            const uint32_t i = used[k];
+            slot[i] = k;
+            lo = glm::min(lo, flat[i]);
+            hi = glm::max(hi, flat[i]);
+        }
+    } else {
+        slot.assign(points.size(), c_none);
+        used.clear();
+        for (const auto& loop : loops)
+            for (uint32_t i : loop)
+                if (slot[i] == c_none) {
+                    slot[i] = static_cast<uint32_t>(used.size());
+                    used.push_back(i);
+                    lo = glm::min(lo, flat[i]);
+                    hi = glm::max(hi, flat[i]);
+                }
+    }
     const auto count = static_cast<uint32_t>(used.size());
     const double span = std::max(hi.x - lo.x, hi.y - lo.y), scale = span > 0 ? 1 / span : 0;
     const uint32_t upperBase = upper.Reserve(count), lowerBase = lower.Reserve(count);
@@ -1396,7 +1408,8 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
     // unless the cap is convex, which the guess then fills), else it is done again.
     Outline outline(scratch);
     std::vector<std::vector<uint32_t>> loops;
-    std::vector<uint32_t> cap;
+    auto& cap = scratch.Cap;
+    cap.clear();
     // The outline laid into the plane (u, v, normal right-handed, so the upper
     // hull's open edges run counter-clockwise around the section), for the cap.
     // Its points, kept in single precision, are known to within the weld radius,
@@ -1411,6 +1424,9 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
         }
     };
     bool guessHolds = false, capFilled = false;
+    // Loops followed edge by edge pass each point once; those walked round
+    // touching pieces may come back to one.
+    bool loopsOnce = true;
     if (!banded) {
         AddGuessedPieces(mesh, distance, outline, upper, lower, scratch);
         guessHolds = ChainGuessedOutline(positions, weldRadius, along, outline, loops, scratch);
@@ -1448,11 +1464,12 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
         if (!SimpleLoops(outline.Edges, pointCount, loops, scratch)) {
             OpenEdges(outline.Edges, pointCount, scratch);
             loops = Loops(flat, scratch);
+            loopsOnce = false;
         }
     }
     if (!capFilled) cap = PolygonTriangulator::Triangulate(flat, loops, weldRadius);
 
-    AddCap(cap, loops, outline.Points, flat, Vec3(n), region, capIndex, upper, lower, scratch);
+    AddCap(cap, loops, loopsOnce, outline.Points, flat, Vec3(n), region, capIndex, upper, lower, scratch);
     return SlicedHull{upper.Finish(), lower.Finish()};
 }
 
