@@ -27,6 +27,12 @@ constexpr uint32_t c_none = std::numeric_limits<uint32_t>::max();
 constexpr uint32_t c_above = 1u << 30, c_below = 2u << 30, c_nearPlane = 3u << 30;
 constexpr uint32_t c_whereMask = 3u << 30, c_slotMask = ~c_whereMask;
 
+// Keeps values just worked out in general registers for the stores that follow.
+// GCC's straight-line vectorizer would pack two of three neighbouring stores
+// into one vector store, and the moves and shuffles into the vector register
+// cost more than the store they save.
+inline void InRegisters(uint32_t& a, uint32_t& b, uint32_t& c) { asm("" : "+r"(a), "+r"(b), "+r"(c)); }
+
 // Where a source edge crosses the plane, and the new corner it gives each hull.
 // The triangles on both sides of a smooth edge share it; those of a seam or a
 // crease have edges of their own.
@@ -800,18 +806,20 @@ struct Distances {
     const uint32_t* const end = idx + list.size() / 3 * 3;
     for (; idx != end; idx += 3) {
         uint32_t a = where[idx[0]], b = where[idx[1]], c = where[idx[2]];
-        uint32_t all = (a | b | c) & c_whereMask;
+        const uint32_t all = (a | b | c) & c_whereMask;
+        // A whole triangle's corners all have the where bits it goes by: taking
+        // those away leaves their places.
+        a ^= all, b ^= all, c ^= all;
+        InRegisters(a, b, c);
         bool isUp = all == c_above;
         uint32_t* to = isUp ? toUp : toDown;
-        to[0] = a & c_slotMask;
-        to[1] = b & c_slotMask;
-        to[2] = c & c_slotMask;
+        to[0] = a, to[1] = b, to[2] = c;
         toUp += isUp ? 3 : 0;
         toDown += all == c_below ? 3 : 0;
         if (all == c_nearPlane) {
             near.push_back({{idx[0], idx[1], idx[2]}, subMesh});
-            // Both where bits set: in the band.
-            banded |= ((a & (a << 1)) | (b & (b << 1)) | (c & (c << 1))) >> 31;
+            // Both where bits set (none left): in the band.
+            banded |= !(a & c_whereMask) | !(b & c_whereMask) | !(c & c_whereMask);
         }
     }
     return {toUp, toDown};
