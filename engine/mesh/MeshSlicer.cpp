@@ -544,27 +544,29 @@ bool ChainEnd(const Scratch& scratch, uint32_t p) {
 // than three points (two are an edge and its reverse, which cancel).
 template <class SideFits>
 bool FollowLoops(size_t points, std::vector<std::vector<uint32_t>>& loops, Scratch& scratch, SideFits&& sideFits) {
-    const auto& next = scratch.NextPoint;
-    auto& walked = scratch.Walked;
-    walked.assign(points, 0);
+    // Through plain pointers: the marks are bytes, which may alias anything, and
+    // through the vectors every step would load their arrays again.
+    const uint32_t* const next = scratch.NextPoint.data();
+    scratch.Walked.assign(points, 0);
+    char* const walked = scratch.Walked.data();
+    scratch.Walk.resize(points);  // no loop is longer
+    uint32_t* const loop = scratch.Walk.data();
     auto giveUp = [&] {
         loops.clear();
         return false;
     };
     for (uint32_t start = 0; start < points; ++start) {
         if (walked[start] || next[start] == c_none) continue;
-        auto& loop = scratch.Walk;
-        loop.clear();
-        uint32_t at = start;
+        uint32_t length = 0, at = start;
         do {
             const uint32_t to = next[at];
             if (to == c_none || walked[at] || !sideFits(at, to)) return giveUp();
             walked[at] = 1;
-            loop.push_back(at);
+            loop[length++] = at;
             at = to;
         } while (at != start);
-        if (loop.size() < 3) return giveUp();
-        loops.emplace_back(loop.begin(), loop.end());
+        if (length < 3) return giveUp();
+        loops.emplace_back(loop, loop + length);
     }
     return true;
 }
@@ -911,8 +913,9 @@ struct Distances {
         }
     }
     const double reach = radius * radius;
-    return FollowLoops(count, loops, scratch, [&](uint32_t a, uint32_t b) {
-        const glm::dvec3 side = glm::dvec3(points[b]) - glm::dvec3(points[a]);
+    const Vec3* const at = points.data();
+    return FollowLoops(count, loops, scratch, [at, reach](uint32_t a, uint32_t b) {
+        const glm::dvec3 side = glm::dvec3(at[b]) - glm::dvec3(at[a]);
         return glm::dot(side, side) > reach;
     });
 }
