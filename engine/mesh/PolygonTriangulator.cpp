@@ -577,18 +577,21 @@ private:
         constexpr char c_flat = 0, c_turns = 1, c_clipped = 2;
         const size_t n = _n;
         _kind.assign(n, c_flat);
-        for (uint32_t i : _strict) _kind[i] = c_turns;
+        // Through a plain pointer: stores of bytes may alias anything, and each
+        // would make the vector's array be loaded again.
+        char* const kind = _kind.data();
+        for (uint32_t i : _strict) kind[i] = c_turns;
         // The corner before the first is settled last: it is clipped only when the first is not.
         for (size_t i = 0; i < n; ++i)
-            if (_kind[i] == c_turns && (i == 0 || _kind[i - 1] != c_clipped) && (i + 1 < n || _kind[0] != c_clipped))
-                _kind[i] = c_clipped;
+            if (kind[i] == c_turns && (i == 0 || kind[i - 1] != c_clipped) && (i + 1 < n || kind[0] != c_clipped))
+                kind[i] = c_clipped;
         for (size_t i = 0; i < n; ++i)
-            if (_kind[i] == c_flat && _kind[i == 0 ? n - 1 : i - 1] != c_clipped && _kind[i + 1 == n ? 0 : i + 1] != c_clipped)
+            if (kind[i] == c_flat && kind[i == 0 ? n - 1 : i - 1] != c_clipped && kind[i + 1 == n ? 0 : i + 1] != c_clipped)
                 return false;
         _strict.clear();
         for (size_t i = 0; i < n; ++i) {
             const auto here = static_cast<uint32_t>(i);
-            if (_kind[i] != c_clipped) {
+            if (kind[i] != c_clipped) {
                 _strict.push_back(here);
                 continue;
             }
