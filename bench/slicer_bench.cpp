@@ -1,10 +1,13 @@
 // What a slice of a smooth mesh costs: against copying the mesh's vertex and
 // index arrays (the floor: a slice reads and writes every one of them at least
 // once), and, when CGAL is installed, against its plane clip of the same
-// sphere. Sizes of about 1,000, 10,000 and 100,000 triangles.
+// sphere. Sizes of about 1,000, 10,000 and 100,000 triangles. BM_SliceOverCopy
+// times the copy and the slice in turns in one loop and reports their ratio as
+// the "slice_over_copy" counter.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -84,8 +87,50 @@ void BM_Slice(benchmark::State& state) {
     state.counters["triangles"] = static_cast<double>(mesh.TriangleCount());
 }
 
+// The copy and the slice of one size in turns within one loop, a batch of each
+// at a time (so that reading the clock stays out of the figures), with their
+// ratio as a counter: on a shared machine the load moves between two separate
+// benchmarks, and here it weighs on both sides alike.
+void BM_SliceOverCopy(benchmark::State& state) {
+    const Engine::Mesh& mesh = SphereOf(state.range(0));
+    using Clock = std::chrono::steady_clock;
+    constexpr int c_batch = 32;
+    Clock::duration copying{}, slicing{};
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        for (int i = 0; i < c_batch; ++i) {
+            Engine::Mesh copy;
+            copy.Positions = mesh.Positions;
+            copy.Normals = mesh.Normals;
+            copy.Uv = mesh.Uv;
+            copy.Uv2 = mesh.Uv2;
+            copy.SubMeshes = mesh.SubMeshes;
+            benchmark::DoNotOptimize(copy.Positions.data());
+            benchmark::DoNotOptimize(copy.SubMeshes.data());
+            benchmark::ClobberMemory();
+        }
+        const auto t1 = Clock::now();
+        for (int i = 0; i < c_batch; ++i) {
+            auto hull = Engine::MeshSlicer::Slice(mesh, c_point, c_normal);
+            benchmark::DoNotOptimize(hull->Upper->Positions.data());
+            benchmark::DoNotOptimize(hull->Lower->Positions.data());
+        }
+        const auto t2 = Clock::now();
+        copying += t1 - t0;
+        slicing += t2 - t1;
+    }
+    const double each = static_cast<double>(state.iterations()) * c_batch;
+    const double copyUs = std::chrono::duration<double, std::micro>(copying).count() / each;
+    const double sliceUs = std::chrono::duration<double, std::micro>(slicing).count() / each;
+    state.counters["copy_us"] = copyUs;
+    state.counters["slice_us"] = sliceUs;
+    state.counters["slice_over_copy"] = sliceUs / copyUs;
+    state.counters["triangles"] = static_cast<double>(mesh.TriangleCount());
+}
+
 BENCHMARK(BM_CopyArrays)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Slice)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SliceOverCopy)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 #ifdef VOREL_HAVE_CGAL
 using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
