@@ -511,7 +511,12 @@ public:
         // its sides' direction passes +x once, counter-clockwise. Turning left it
         // can pass +x only from below (-y to +y), and a side running nearly
         // straight on can pass it back, turning right by a hair.
-        _strict.clear();
+        // Through plain pointers, the corners that turn counted into room for all:
+        // a push could call the allocator, after which every array is loaded again.
+        const Point* const p = _p.data();
+        _strict.resize(n);
+        uint32_t* const strict = _strict.data();
+        uint32_t turning = 0;
         int windings = 0;
         // Moving each of three corners by the points' error changes their turn
         // by up to about four times that error times the longest side: a corner
@@ -519,17 +524,17 @@ public:
         // Three crossings in a row along a flat face (a plane across a quad's
         // diagonal) come out so whenever the section is short-sided or far out.
         const double slack = 4 * pointError;
-        Point in = _p[0] - _p[n - 1];
+        Point in = p[0] - p[n - 1];
         double inSquared = glm::dot(in, in);
         for (size_t i = 0; i < n; ++i) {
-            const Point &prev = _p[i == 0 ? n - 1 : i - 1], &here = _p[i], &next = _p[i + 1 == n ? 0 : i + 1];
+            const Point &prev = p[i == 0 ? n - 1 : i - 1], &here = p[i], &next = p[i + 1 == n ? 0 : i + 1];
             const Point outSide = next - here, across = next - prev;
             const double outSquared = glm::dot(outSide, outSide);
             const double longest = std::max({inSquared, outSquared, glm::dot(across, across)});
             if (!(longest > 0) || !(longest < std::numeric_limits<double>::infinity())) return false;
             // The shape measure, without dividing: longest is positive.
             const double turn = in.x * across.y - in.y * across.x, flat = c_nearlyFlat * longest;
-            if (turn > flat) _strict.push_back(static_cast<uint32_t>(i));
+            if (turn > flat) strict[turning++] = static_cast<uint32_t>(i);
             else if (!((turn >= -flat || turn >= -flat - slack * std::sqrt(longest)) && glm::dot(in, outSide) > 0))
                 return false;
             // The turn is also that from `in` to `outSide`, across being their sum.
@@ -537,7 +542,8 @@ public:
             in = outSide;
             inSquared = outSquared;
         }
-        if (windings != 1 || _strict.size() < 3) return false;
+        _strict.resize(turning);
+        if (windings != 1 || turning < 3) return false;
         size_t start = out.size();
         out.resize(start + 3 * (n - 2));
         _written = out.data() + start;
