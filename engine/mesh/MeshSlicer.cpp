@@ -819,7 +819,15 @@ struct Distances {
         toUp += isUp ? 3 : 0;
         toDown += all == c_below ? 3 : 0;
         if (all == c_nearPlane) {
-            near.push_back({{idx[0], idx[1], idx[2]}, subMesh});
+            // Turned (which keeps the triangle) so that the corner alone on its
+            // side comes first, while the where words are at hand: a corner above
+            // is left with the top bit set, one below or in the band without.
+            // Which corners lie above (one bit each, never none or all three
+            // unless one is in the band), the lone one.
+            static constexpr uint8_t c_loneOf[8] = {0, 0, 1, 2, 2, 1, 0, 0};
+            static constexpr uint8_t c_turned[3][3] = {{0, 1, 2}, {1, 2, 0}, {2, 0, 1}};
+            const auto& turn = c_turned[c_loneOf[a >> 31 | (b >> 31) << 1 | (c >> 31) << 2]];
+            near.push_back({{idx[turn[0]], idx[turn[1]], idx[turn[2]]}, subMesh});
             // Both where bits set (none left): in the band.
             banded |= !(a & c_whereMask) | !(b & c_whereMask) | !(c & c_whereMask);
         }
@@ -1233,23 +1241,16 @@ template <bool Found>
     outline.Edges.resize(nearCount);
     auto* const edges = outline.Edges.data();
     PieceLists lists(upper, lower, scratch);
-    // Each near triangle turned so that its lone corner comes first: by which
-    // corners lie above (one bit each, never none or all three), the lone one.
-    static constexpr uint8_t c_loneOf[8] = {0, 0, 1, 2, 2, 1, 0, 0};
-    static constexpr uint8_t c_after[3] = {1, 2, 0}, c_before[3] = {2, 0, 1};
-    auto isUp = [](uint32_t w) { return static_cast<uint32_t>((w & c_whereMask) == c_above); };
+    auto isUp = [](uint32_t w) { return (w & c_whereMask) == c_above; };
     for (size_t i = 0; i < nearCount; ++i) {
         const NearTriangle& tri = near[i];
         lists.Use(tri.SubMesh);
-        const auto& v = tri.V;
-        const uint32_t lone = c_loneOf[isUp(where[v[0]]) | isUp(where[v[1]]) << 1 | isUp(where[v[2]]) << 2];
-        const uint32_t l = v[lone], a = v[c_after[lone]], b = v[c_before[lone]];
-        // Made in the order of the triangle's edges, as the general pass makes
-        // them: p's edge (lone to a) comes first only when the lone corner does.
-        const uint32_t first = lone == 0 ? a : b;
-        const uint32_t firstMade = crossingOf(l, first);
-        const uint32_t secondMade = crossingOf(l, a ^ b ^ first);
-        const uint32_t p = lone == 0 ? firstMade : secondMade, q = lone == 0 ? secondMade : firstMade;
+        // The lone corner comes first (see SplitWhole), and the crossings are
+        // made in the order of the triangle's edges, as the general pass makes
+        // them: p's edge (lone to a) first, then q's (b to lone).
+        const uint32_t l = tri.V[0], a = tri.V[1], b = tri.V[2];
+        const uint32_t p = crossingOf(l, a);
+        const uint32_t q = crossingOf(l, b);
         const uint32_t wl = where[l];
         const size_t loneSide = isUp(wl) ? 0 : 1, other = 1 - loneSide;
         uint32_t* to = lists.Take(loneSide, 3);
