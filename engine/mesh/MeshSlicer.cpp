@@ -187,6 +187,7 @@ struct Scratch {
     std::vector<uint32_t> Walk, NextPoint, PreviousPoint, Ends;
     std::vector<Piece> Pieces;
     std::vector<glm::dvec2> Flat;
+    std::vector<std::vector<uint32_t>> Loops;
     std::vector<uint32_t> Cap, CapSlot, CapUsed;
     std::array<NewCorners, 2> New;
 
@@ -1419,7 +1420,8 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3&
     // (its chains break only at seams and close simply, and no points crowd
     // unless the cap is convex, which the guess then fills), else it is done again.
     Outline outline(scratch);
-    std::vector<std::vector<uint32_t>> loops;
+    auto& loops = scratch.Loops;
+    loops.clear();
     auto& cap = scratch.Cap;
     cap.clear();
     // The outline laid into the plane (u, v, normal right-handed, so the upper
