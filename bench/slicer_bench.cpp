@@ -61,29 +61,34 @@ const Engine::Mesh& SphereOf(int64_t triangles) {
     return *mesh;
 }
 
+// The floor: the mesh's vertex and index arrays copied into a new mesh.
+void CopyArrays(const Engine::Mesh& mesh) {
+    Engine::Mesh copy;
+    copy.Positions = mesh.Positions;
+    copy.Normals = mesh.Normals;
+    copy.Uv = mesh.Uv;
+    copy.Uv2 = mesh.Uv2;
+    copy.SubMeshes = mesh.SubMeshes;
+    benchmark::DoNotOptimize(copy.Positions.data());
+    benchmark::DoNotOptimize(copy.SubMeshes.data());
+    benchmark::ClobberMemory();
+}
+
+void SliceOnce(const Engine::Mesh& mesh) {
+    auto hull = Engine::MeshSlicer::Slice(mesh, c_point, c_normal);
+    benchmark::DoNotOptimize(hull->Upper->Positions.data());
+    benchmark::DoNotOptimize(hull->Lower->Positions.data());
+}
+
 void BM_CopyArrays(benchmark::State& state) {
     const Engine::Mesh& mesh = SphereOf(state.range(0));
-    for (auto _ : state) {
-        Engine::Mesh copy;
-        copy.Positions = mesh.Positions;
-        copy.Normals = mesh.Normals;
-        copy.Uv = mesh.Uv;
-        copy.Uv2 = mesh.Uv2;
-        copy.SubMeshes = mesh.SubMeshes;
-        benchmark::DoNotOptimize(copy.Positions.data());
-        benchmark::DoNotOptimize(copy.SubMeshes.data());
-        benchmark::ClobberMemory();
-    }
+    for (auto _ : state) CopyArrays(mesh);
     state.counters["triangles"] = static_cast<double>(mesh.TriangleCount());
 }
 
 void BM_Slice(benchmark::State& state) {
     const Engine::Mesh& mesh = SphereOf(state.range(0));
-    for (auto _ : state) {
-        auto hull = Engine::MeshSlicer::Slice(mesh, c_point, c_normal);
-        benchmark::DoNotOptimize(hull->Upper->Positions.data());
-        benchmark::DoNotOptimize(hull->Lower->Positions.data());
-    }
+    for (auto _ : state) SliceOnce(mesh);
     state.counters["triangles"] = static_cast<double>(mesh.TriangleCount());
 }
 
@@ -98,23 +103,9 @@ void BM_SliceOverCopy(benchmark::State& state) {
     Clock::duration copying{}, slicing{};
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        for (int i = 0; i < c_batch; ++i) {
-            Engine::Mesh copy;
-            copy.Positions = mesh.Positions;
-            copy.Normals = mesh.Normals;
-            copy.Uv = mesh.Uv;
-            copy.Uv2 = mesh.Uv2;
-            copy.SubMeshes = mesh.SubMeshes;
-            benchmark::DoNotOptimize(copy.Positions.data());
-            benchmark::DoNotOptimize(copy.SubMeshes.data());
-            benchmark::ClobberMemory();
-        }
+        for (int i = 0; i < c_batch; ++i) CopyArrays(mesh);
         const auto t1 = Clock::now();
-        for (int i = 0; i < c_batch; ++i) {
-            auto hull = Engine::MeshSlicer::Slice(mesh, c_point, c_normal);
-            benchmark::DoNotOptimize(hull->Upper->Positions.data());
-            benchmark::DoNotOptimize(hull->Lower->Positions.data());
-        }
+        for (int i = 0; i < c_batch; ++i) SliceOnce(mesh);
         const auto t2 = Clock::now();
         copying += t1 - t0;
         slicing += t2 - t1;
