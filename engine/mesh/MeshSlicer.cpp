@@ -799,9 +799,10 @@ struct Distances {
 
 // Sorts one sub-mesh's triangles: those with every corner settled on one side
 // go to the end of that hull's list (`toUp`, `toDown`) as they are, the rest are
-// listed as near. Each is written to one list (the lower one's when it belongs
-// to neither), and only the list it belongs to moves on. `banded` is set when a
-// near triangle has a corner in the band around the plane. Not inlined, as above.
+// listed as near, turned to the corner alone on its side. Each is written to one
+// list (the lower one's when it belongs to neither), and only the list it belongs
+// to moves on. `banded` is set when a near triangle has a corner in the band
+// around the plane. Not inlined, as above.
 [[gnu::noinline]] std::pair<uint32_t*, uint32_t*> SplitWhole(const std::vector<uint32_t>& list, uint32_t subMesh,
                                                              const uint32_t* where, uint32_t* toUp, uint32_t* toDown,
                                                              std::vector<NearTriangle>& near, bool& banded) {
@@ -820,11 +821,12 @@ struct Distances {
         toUp += isUp ? 3 : 0;
         toDown += all == c_below ? 3 : 0;
         if (all == c_nearPlane) {
-            // Turned (which keeps the triangle) so that the corner alone on its
-            // side comes first, while the where words are at hand: a corner above
-            // is left with the top bit set, one below or in the band without.
-            // Which corners lie above (one bit each, never none or all three
-            // unless one is in the band), the lone one.
+            // Turned (a turn keeps the triangle) so that the corner alone on its
+            // side comes first, while the where words are at hand. Past the
+            // exclusive or, a corner above has the top bit set, and one below or
+            // in the band has not; by which lie above (one bit each), the lone
+            // one. None or all three above means a corner in the band, and such
+            // a triangle stays as it is.
             static constexpr uint8_t c_loneOf[8] = {0, 0, 1, 2, 2, 1, 0, 0};
             static constexpr uint8_t c_turned[3][3] = {{0, 1, 2}, {1, 2, 0}, {2, 0, 1}};
             const auto& turn = c_turned[c_loneOf[a >> 31 | (b >> 31) << 1 | (c >> 31) << 2]];
