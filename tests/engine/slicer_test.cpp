@@ -693,6 +693,27 @@ TEST(MeshSlicer, NewCornersBlendTheirEdgesAttributesAndTheCapFillsItsRegion) {
     EXPECT_TRUE(hull->Lower->SubMeshes[1].empty());
     ASSERT_FALSE(hull->Lower->SubMeshes[2].empty());
     for (uint32_t v : hull->Lower->SubMeshes[2]) EXPECT_EQ(hull->Lower->Uv[v], Vec2(0));
+
+    // Without UV sets the new corners' normals still blend, and the hulls have
+    // no UV sets either.
+    cylinder->Uv.clear();
+    cylinder->Uv2.clear();
+    hull = MeshSlicer::Slice(*cylinder, {0, 0, 0}, {0, 1, 0}, region, 0);
+    ASSERT_TRUE(hull.has_value());
+    for (const Mesh* part : {hull->Upper.get(), hull->Lower.get()}) {
+        EXPECT_TRUE(part->Uv.empty());
+        EXPECT_TRUE(part->Uv2.empty());
+        ASSERT_EQ(part->Normals.size(), part->VertexCount());
+        int side = 0;
+        for (size_t v = 0; v < part->VertexCount(); ++v) {
+            const Vec3 &p = part->Positions[v], &n = part->Normals[v];
+            if (std::abs(p.y) > 1e-6f || std::abs(n.y) > 0.999f) continue;  // a source or cap corner
+            ++side;
+            EXPECT_GT(glm::dot(n, glm::normalize(Vec3(p.x, 0, p.z))), 0.99f);
+        }
+        EXPECT_GE(side, 24);
+        EXPECT_TRUE(MeshOps::IsClosed(*part, 1e-6f));
+    }
 }
 
 TEST(MeshSlicer, ObjectSliceCutsInLocalSpaceAndDrawsTheCapWithTheGivenMaterial) {
