@@ -1290,28 +1290,26 @@ template <bool Found>
     // every loop and no other point. A point where two loops touch is in both.
     auto& slot = scratch.CapSlot;
     auto& used = scratch.CapUsed;
-    glm::dvec2 lo(std::numeric_limits<double>::infinity()), hi(-std::numeric_limits<double>::infinity());
-    if (eachOnce && loops.size() == 1) {
-        // The usual cap: its one loop's corners as they are.
-        used = loops[0];
+    used.clear();
+    if (eachOnce) {
+        // The usual cap: its loops' corners as they run.
+        for (const auto& loop : loops) used.insert(used.end(), loop.begin(), loop.end());
         slot.resize(points.size());
-        for (uint32_t k = 0; k < used.size(); ++k) {
-            const uint32_t i = used[k];
-            slot[i] = k;
-            lo = glm::min(lo, flat[i]);
-            hi = glm::max(hi, flat[i]);
-        }
     } else {
         slot.assign(points.size(), c_none);
-        used.clear();
         for (const auto& loop : loops)
             for (uint32_t i : loop)
                 if (slot[i] == c_none) {
-                    slot[i] = static_cast<uint32_t>(used.size());
+                    slot[i] = 0;  // met; numbered below
                     used.push_back(i);
-                    lo = glm::min(lo, flat[i]);
-                    hi = glm::max(hi, flat[i]);
                 }
+    }
+    glm::dvec2 lo(std::numeric_limits<double>::infinity()), hi(-std::numeric_limits<double>::infinity());
+    for (uint32_t k = 0; k < used.size(); ++k) {
+        const uint32_t i = used[k];
+        slot[i] = k;
+        lo = glm::min(lo, flat[i]);
+        hi = glm::max(hi, flat[i]);
     }
     const auto count = static_cast<uint32_t>(used.size());
     const double span = std::max(hi.x - lo.x, hi.y - lo.y), scale = span > 0 ? 1 / span : 0;
