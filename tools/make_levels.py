@@ -26,8 +26,18 @@ FLOOR_LAYER, GEM_LAYER, PIECE_LAYER = 8, 9, 10
 BASE_SPEED = 8
 ACCESSORIES = ["RING", "NECKLACE", "BRACELET"]
 CUTS = ["Square", "Tri", "Baguette", "Octa", "Asscher", "Marquise", "Pear"]
-# Where each cut gate's marker sits on the gem: every later gate cuts a little deeper.
-MARKER_INSETS = [0.26, 0.2, 0.15]
+# Where each cut gate's marker sits on the gem, as a share of the gem's half-width
+# across the track: every later gate cuts a little deeper.
+MARKER_DEPTHS = [0.65, 0.5, 0.375]
+# Each cut's half-width across the track (x) at the gems' ShapeSize of 0.8: the
+# widest point of its outline (engine/mesh/Shapes.cpp) times 0.8. A marker must lie
+# inside it, or the cut takes nothing off and the gate's beam never meets the gem.
+GEM_HALF_WIDTHS = {"Square": 0.4, "Tri": 0.4, "Baguette": 0.16, "Octa": 0.4, "Asscher": 0.4,
+                   "Marquise": 0.2, "Pear": 0.308}
+
+
+def marker_inset(cut, group):
+    return round(MARKER_DEPTHS[group] * GEM_HALF_WIDTHS[cut], 3)
 
 
 # ---- the track ---------------------------------------------------------------------
@@ -67,8 +77,8 @@ def placed(prefab, name, at, lane=0.0, overrides=None):
     return node
 
 
-def cut_gate(name, at, group, count, side):
-    inset = MARKER_INSETS[group]
+def cut_gate(name, at, group, count, side, cut):
+    inset = marker_inset(cut, group)
     return placed("prefabs/gates/cut.json", name, at, overrides={
         "CutUpgrade": {"CutIndex": group, "CutCount": count},
         "Laser Rig": {"position": [inset, 3, 0.3]},
@@ -84,7 +94,7 @@ def accessory_gate(name, at, left, right):
 
 def gem_body(cut, color, cut_groups, controller):
     markers = [{"name": "Cut Marker %d" % (i + 1), "id": "marker%d" % i,
-                "position": [MARKER_INSETS[i], 0, 0], "rotation": [0, 0, -90], "scale": [0.1, 1, 0.1]}
+                "position": [marker_inset(cut, i), 0, 0], "rotation": [0, 0, -90], "scale": [0.1, 1, 0.1]}
                for i in range(cut_groups)]
     gem_components = [
         {"type": "MeshFilter", "fields": {"Shape": "gem:" + cut, "ShapeSize": [0.8, 0.8, 0.8]}},
@@ -237,7 +247,7 @@ def build(number, debug=False):
         counts[kind] = counts.get(kind, 0) + 1
         name = "%s %d" % (kind.capitalize(), counts[kind])
         if kind == "cut":
-            children.append(cut_gate(name, at, group, d["count"], d["side"]))
+            children.append(cut_gate(name, at, group, d["count"], d["side"], p["cut"]))
             group += 1
         elif kind == "paint":
             children.append(placed("prefabs/gates/paint.json", name, at, d["lane"],
