@@ -1,6 +1,8 @@
 #include "Flow/LevelValidator.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -21,6 +23,7 @@
 #include "Models/Upgrade/AccessoryUpgrade.h"
 #include "Models/Upgrade/CutUpgrade.h"
 #include "Models/Upgrade/PaintUpgrade.h"
+#include "engine/mesh/MeshFilter.h"
 #include "engine/spline/Spline.h"
 #include "engine/spline/SplineFollower.h"
 #include "engine/spline/SplinePositioner.h"
@@ -164,8 +167,8 @@ private:
 
     void CheckCuts() {
         const Models::CutPlanes* planes = nullptr;
-        if (_gem)
-            if (auto* model = _gem->Gem.TryGet()) planes = model->GetComponent<Models::CutPlanes>();
+        const GameObject* model = _gem ? _gem->Gem.TryGet() : nullptr;
+        if (model) planes = model->GetComponent<Models::CutPlanes>();
         std::map<int32_t, const GameObject*> servedBy;
         for (auto& gate : _cutGates) {
             const auto& cut = *gate.Item;
@@ -184,7 +187,7 @@ private:
                 Report(*gate.Object, "CutUpgrade.CutIndex", names + ", but the gem has " + std::to_string(groups));
                 continue;
             }
-            CheckGroup(*gate.Object, planes->CutGroups[static_cast<size_t>(cut.CutIndex)], names);
+            CheckGroup(*gate.Object, planes->CutGroups[static_cast<size_t>(cut.CutIndex)], names, *model);
             auto [it, fresh] = servedBy.emplace(cut.CutIndex, gate.Object);
             if (!fresh)
                 Report(*gate.Object, "CutUpgrade.CutIndex",
@@ -193,7 +196,8 @@ private:
         }
     }
 
-    void CheckGroup(const GameObject& gate, const Models::CutGroup& group, const std::string& names) {
+    void CheckGroup(const GameObject& gate, const Models::CutGroup& group, const std::string& names,
+                    const GameObject& model) {
         const size_t n = group.Planes.size();
         if (n < 1 || n > static_cast<size_t>(Models::CutGroup::c_maxPlanes)) {
             Report(gate, "CutUpgrade.CutIndex",
@@ -201,10 +205,44 @@ private:
                        std::to_string(Models::CutGroup::c_maxPlanes));
             return;
         }
-        for (size_t i = 0; i < n; ++i)
-            if (!group.Planes[i].TryGet())
+        for (size_t i = 0; i < n; ++i) {
+            const GameObject* marker = group.Planes[i].TryGet();
+            if (!marker) {
                 Report(gate, "CutUpgrade.CutIndex",
                        names + ", whose plane marker " + std::to_string(i) + " is missing");
+                continue;
+            }
+            if (auto why = MissesTheGem(*marker, model))
+                Report(gate, "CutUpgrade.CutIndex",
+                       names + ", whose plane marker " + std::to_string(i) + " (" + marker->Path() + ") " + *why);
+        }
+    }
+
+    /// Why the marker's plane takes nothing off the gem's mesh, or nothing when it
+    /// cuts into it. The gate cuts when its beam first meets the gem, and with the
+    /// lines aligned the beam runs down the plane: a plane beside the gem, or one
+    /// that only grazes it, is a cut the player can never make. A gem without a
+    /// mesh has nothing to measure.
+    static std::optional<std::string> MissesTheGem(const GameObject& marker, const GameObject& model) {
+        const auto* filter = model.GetComponent<Engine::MeshFilter>();
+        const Engine::Mesh* mesh = filter ? filter->GetMesh() : nullptr;
+        if (!mesh || mesh->Positions.empty()) return std::nullopt;
+        const Engine::Vec3 point = marker.GetTransform().Position(), normal = marker.GetTransform().Up();
+        const Engine::Mat4& toWorld = model.GetTransform().LocalToWorld();
+        float least = std::numeric_limits<float>::infinity(), most = -least;
+        for (const Engine::Vec3& p : mesh->Positions) {
+            const float d = glm::dot(Engine::Vec3(toWorld * Engine::Vec4(p, 1)) - point, normal);
+            least = std::min(least, d);
+            most = std::max(most, d);
+        }
+        // A hair into the mesh is a sliver no one sees: the plane must go a hundredth
+        // of the gem's depth along its normal into it from both sides.
+        const float margin = 0.01f * (most - least);
+        if (least < -margin && most > margin) return std::nullopt;
+        // To the thousandth, as a level's author sets positions (and no "-0").
+        auto rounded = [](float d) { return Number(std::round(d * 1000.0) / 1000.0 + 0.0); };
+        return "does not cut into the gem's mesh, which lies from " + rounded(least) + " to " + rounded(most) +
+               " along the marker's up axis; the cut would take nothing off and the beam would never meet the gem";
     }
 
     /// Why the gate does not come before the finish, or nothing when it does.

@@ -249,6 +249,37 @@ TEST_F(LevelValidatorTest, EachBrokenRuleIsOneLineNamingObjectAndField) {
     }
 }
 
+// The gate cuts when its beam first meets the gem, and with the lines aligned the
+// beam runs down the marker's plane: a plane beside the gem, or one that only
+// grazes it, is a cut no one can make.
+TEST_F(LevelValidatorTest, CutMarkersMustCutIntoTheGemsMesh) {
+    auto& gem = Child(Child(level, "Body"), "Gem");
+    gem["components"].push_back(
+        {{"type", "MeshFilter"}, {"fields", {{"Shape", "gem:Marquise"}, {"ShapeSize", {0.8, 0.8, 0.8}}}}});
+    // Planes across the gem's width, as the levels set them: the marker's up axis along x.
+    auto place = [&gem](const std::string& marker, double x) {
+        Child(gem, marker)["position"] = {x, 0, 0};
+        Child(gem, marker)["rotation"] = {0, 0, -90};
+    };
+    // The Marquise reaches 0.2 either side of its middle at this size.
+    place("P0", 0.13);
+    place("P1", 0.1);
+    place("P2", -0.15);
+    EXPECT_EQ(Lines(*Parse(level)), std::vector<std::string>{});
+
+    place("P0", 0.26);  // beside the gem
+    place("P2", 0.2);   // on its widest point
+    EXPECT_EQ(Lines(*Parse(level)),
+              (std::vector<std::string>{
+                  "levels/level03.json: Level 03/Cut Gate: CutUpgrade.CutIndex: names cut group 0, whose plane "
+                  "marker 0 (Level 03/Body/Gem/P0) does not cut into the gem's mesh, which lies from -0.46 to -0.06 "
+                  "along the marker's up axis; the cut would take nothing off and the beam would never meet the gem",
+                  "levels/level03.json: Level 03/Cut Gate 2: CutUpgrade.CutIndex: names cut group 1, whose plane "
+                  "marker 1 (Level 03/Body/Gem/P2) does not cut into the gem's mesh, which lies from -0.4 to 0 along "
+                  "the marker's up axis; the cut would take nothing off and the beam would never meet the gem",
+              }));
+}
+
 TEST_F(LevelValidatorTest, FreeRunnersPlaceTheAccessoryGateBeforeTheFinishByZ) {
     RemoveComponent(Child(level, "Body"), "SplineController");
     Child(level, "Body")["components"].push_back({{"type", "BasicController"}});
