@@ -198,20 +198,20 @@ std::optional<float> CorrectHalf(const AccessoryUpgrade& gate) {
 
 /// The gem offset at which a cut gate's laser meets the cut's designed lines: the
 /// live lines' misalignment measured as the gem's cut planes measure it, taken out
-/// by moving the gem across; for a side cutter, the gem right under its beam.
-/// Nothing when the gem has no lines for this gate.
+/// by moving the gem across. A side cut scores the same wherever it falls, but it
+/// falls where the lines are too, so it is aimed the same way: with the gem right
+/// under the beam instead, every pass would halve it. Without lines for this gate,
+/// a side cut has the gem under its beam, and any other nothing.
 std::optional<float> AlignedSide(const UpgradeBase& gate, const Runner& runner) {
     const auto* cutter = gate.Owner().GetComponentInChildren<Models::Upgrade::Cutter>();
-    if (cutter && cutter->Side) {
-        // A side cut scores the same wherever it falls: what counts is that the beam meets the gem.
-        const auto* ray = cutter->RayDummy.TryGet();
-        return PlaceOf(runner, (ray ? *ray : cutter->Owner()).GetTransform().Position()).Side;
-    }
     auto* planes = GemPlanes(runner);
     const auto* dummy = planes ? planes->ForwardDummy.TryGet() : nullptr;
     const auto index = IntField(gate, "CutIndex");
-    if (!cutter || !dummy || !index || *index < 0 || *index >= static_cast<int32_t>(planes->CutGroups.size()))
-        return std::nullopt;
+    if (!cutter || !dummy || !index || *index < 0 || *index >= static_cast<int32_t>(planes->CutGroups.size())) {
+        if (!cutter || !cutter->Side) return std::nullopt;
+        const auto* ray = cutter->RayDummy.TryGet();
+        return PlaceOf(runner, (ray ? *ray : cutter->Owner()).GetTransform().Position()).Side;
+    }
     Engine::Vec3 sum{0, 0, 0};
     int alive = 0;
     const Engine::GameObject* first = nullptr;

@@ -36,11 +36,13 @@ TEST(CampaignTest, TheGoodBotWinsAllTwentyLevelsAndTheStoredMoneyIsWhatWasPaid) 
     std::vector<std::string> won, failed;
     long paid = 0;
     double cut = 0, cutMax = 0;
+    int cuts = 0;
     std::istringstream in(out.str());
     for (std::string text; std::getline(in, text);) {
         const Json line = Json::parse(text);
         if (line["kind"] == "level" && line["state"] == "won") won.push_back(line["template"]);
         if (line["kind"] == "level" && line["state"] == "failed") failed.push_back(line["template"]);
+        if (line["kind"] == "cutScore") ++cuts;
         if (line["kind"] != "bus") continue;
         if (line["type"] == "AddMoneyEvent") paid += line["fields"]["Amount"].get<long>();
         if (line["type"] == "ShowBonusEvent") {
@@ -60,6 +62,8 @@ TEST(CampaignTest, TheGoodBotWinsAllTwentyLevelsAndTheStoredMoneyIsWhatWasPaid) 
     // Each cut gate is worth 200 in a sale; a score of 0.8 is 160 of them.
     ASSERT_GT(cutMax, 0);
     EXPECT_GE(cut / cutMax, 0.8) << "the cut gates' average score";
+    // A gate whose beam never meets the gem scores nothing and cuts nothing.
+    EXPECT_EQ(cuts, cutMax / 200) << "every cut gate of the twenty levels cuts";
     fs::remove_all(dataDir);
 }
 
