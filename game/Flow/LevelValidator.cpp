@@ -228,10 +228,10 @@ private:
         const Engine::Mesh* mesh = filter ? filter->GetMesh() : nullptr;
         if (!mesh || mesh->Positions.empty()) return std::nullopt;
         const Engine::Vec3 point = marker.GetTransform().Position(), normal = marker.GetTransform().Up();
-        const Engine::Mat4& toWorld = model.GetTransform().LocalToWorld();
+        const Engine::Transform& gem = model.GetTransform();
         float least = std::numeric_limits<float>::infinity(), most = -least;
         for (const Engine::Vec3& p : mesh->Positions) {
-            const float d = glm::dot(Engine::Vec3(toWorld * Engine::Vec4(p, 1)) - point, normal);
+            const float d = glm::dot(gem.TransformPoint(p) - point, normal);
             least = std::min(least, d);
             most = std::max(most, d);
         }
