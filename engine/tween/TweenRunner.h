@@ -1,7 +1,13 @@
 #pragma once
 // The system of a world that owns its tweens and advances them in the Tweens phase
-// by the scaled frame time. A tween added during that phase first advances in the
-// next frame's; one added earlier in a frame advances in that frame's.
+// by the scaled frame time.
+//
+// When a tween takes its first step: a tween counts its time from the frame it is
+// made in, as a timer counts from the frame's time. Made during frame N (in any
+// phase, from a completion callback too) or between frames N and N+1, it takes its
+// first step in frame N+1; so a tween of d seconds completes in the frame where d
+// seconds of game time have passed since frame N, and a tween started by another's
+// completion carries on without losing or gaining a frame.
 
 #include <cstddef>
 #include <memory>
@@ -29,10 +35,16 @@ public:
     size_t ActiveCount() const;
 
 private:
+    /// A tween and the frame it was made in, which it takes no step of.
+    struct Entry {
+        std::shared_ptr<Tween> Of;
+        long MadeIn = 0;
+    };
+
     void Tick();
 
     World& _world;
-    std::vector<std::shared_ptr<Tween>> _tweens;
+    std::vector<Entry> _tweens;
     bool _ticking = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -87,6 +88,43 @@ TEST_F(TranscriptTest, TheRunnerFinishingIsABusRecordAndAGoodRemoteOrderIsTakenQ
     auto second = Run(5, options);
     for (auto& l : OfKind(second, "log")) EXPECT_NE(l["text"], "Bad level config! Fallback to defaults.");
     EXPECT_EQ(OfKind(second, "level").size(), 1u);  // created, never started
+}
+
+}  // namespace
+
+namespace {
+
+/// The frame of each bus record of `type`, in order.
+std::vector<long> FramesOf(const std::vector<Json>& lines, const std::string& type, const Json& fields = nullptr) {
+    std::vector<long> frames;
+    for (const Json& l : lines)
+        if (l["kind"] == "bus" && l["type"] == type && (fields.is_null() || l["fields"] == fields))
+            frames.push_back(l["frame"].get<long>());
+    return frames;
+}
+
+TEST_F(TranscriptTest, TimingsBuiltFromTweensFallOnTheFrameTheirSecondsAddUpTo) {
+    // Level 7 has a glow gate: 0.25 s carrying the gem to the spot and a 1 s hold, so
+    // the runner is stopped for 75 frames at 60 a second. After the finish line the
+    // sale comes 150 frames later: the 0.5 s jump, the 1 s rise and the 1 s wait.
+    Vorel::App::HeadlessOptions options;
+    options.DebugLevel = fs::path(VOREL_ASSET_DIR) / "levels" / "level07.json";
+    options.Autoplay = "good";
+    options.Taps.clear();
+    const auto lines = Run(60, std::move(options));
+    const auto stopped = FramesOf(lines, "SpeedModifierEvent", {{"Modifier", 0.0}, {"SteerModifier", 0.0}});
+    const auto full = FramesOf(lines, "SpeedModifierEvent", {{"Modifier", 1.0}, {"SteerModifier", 1.0}});
+    ASSERT_FALSE(stopped.empty()) << "the glow gate stops the runner";
+    const auto resumed = std::upper_bound(full.begin(), full.end(), stopped[0]);
+    ASSERT_NE(resumed, full.end());
+    EXPECT_EQ(*resumed - stopped[0], 75);
+
+    const auto finished = FramesOf(lines, "RunnerFinishedEvent");
+    const auto sale = FramesOf(lines, "ShowBonusEvent");
+    ASSERT_FALSE(finished.empty());
+    const auto sold = std::upper_bound(sale.begin(), sale.end(), finished[0]);
+    ASSERT_NE(sold, sale.end());
+    EXPECT_EQ(*sold - finished[0], 150);
 }
 
 }  // namespace

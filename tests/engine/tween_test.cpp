@@ -29,11 +29,12 @@ struct Stage {
     Transform& T = Thing.GetTransform();
     float Value = 0;
     Rgba Color{0, 0, 0, 1};
+    float Dt = c_dt;  ///< seconds per frame
 
     Stage() { Parent.GetTransform().SetPosition({100, 0, 0}); }
-    /// Steps frames of c_dt until `frame` frames have run.
+    /// Steps frames of Dt until `frame` frames have run.
     void RunTo(long frame) {
-        while (Time::FrameCount() < frame) Game.Step(c_dt);
+        while (Time::FrameCount() < frame) Game.Step(Dt);
     }
     TweenHandle ToValue(float to, float duration) {
         return Tweens::To([this] { return Value; }, [this](float v) { Value = v; }, to, duration, &Thing);
@@ -375,6 +376,76 @@ TEST(Tween, TweensMadeDuringTheTweenPhaseStartNextFrame) {
     EXPECT_EQ(second.Elapsed(), 0.0f);
     stage.RunTo(4);
     ExpectNear(stage.T.LocalPosition(), {0.1f, 0, 0});
+}
+
+/// Where in its frame a tween is started.
+enum class StartedIn { BetweenFrames, FixedStep, Update, Timer, Completion, EndOfFrame };
+
+/// Starts `make` in frame `frame` (after it, for BetweenFrames) from the part of the frame `where` names.
+void StartIn(Stage& stage, StartedIn where, long frame, std::function<void()> make) {
+    auto once = [frame, make] {
+        if (Time::FrameCount() == frame) make();
+    };
+    World& world = stage.Game;
+    switch (where) {
+    case StartedIn::BetweenFrames: stage.RunTo(frame); make(); return;
+    case StartedIn::FixedStep: world.AddHook(World::Phase::FixedStep, once); break;
+    case StartedIn::Update: world.AddHook(World::Phase::Input, once); break;  // the frame's own steps, before tweens
+    case StartedIn::Timer:
+        stage.RunTo(frame - 1);
+        world.Timers().After(stage.Dt, make);
+        break;
+    case StartedIn::Completion:
+        stage.RunTo(frame - 1);
+        Tweens::To([] { return 0.0f; }, [](float) {}, 1, stage.Dt, {}).OnComplete(make);
+        break;
+    case StartedIn::EndOfFrame: world.AddHook(World::Phase::EndOfFrame, once); break;
+    }
+    stage.RunTo(frame);
+}
+
+TEST(Tween, ATweenOfDSecondsCompletesInTheFrameWhereDSecondsHavePassedSinceItStarted) {
+    // At 60 frames a second, started in frame 5 from any part of it; a chain of tweens
+    // each started by the last one's completion adds up without losing a frame.
+    struct Case {
+        std::string Name;
+        std::vector<float> Seconds;  ///< one tween after another
+        long Frames;                 ///< from the frame it started in to the one it completes in
+    };
+    const std::vector<Case> cases = {
+        {"0.5 s", {0.5f}, 30},
+        {"1 s", {1}, 60},
+        {"0.25 s", {0.25f}, 15},
+        {"one frame", {1.0f / 60}, 1},
+        {"0.5 s + 1 s + 1 s", {0.5f, 1, 1}, 150},
+    };
+    const std::pair<StartedIn, const char*> starts[] = {
+        {StartedIn::BetweenFrames, "between frames"}, {StartedIn::FixedStep, "fixed step"},
+        {StartedIn::Update, "update"},               {StartedIn::Timer, "timer"},
+        {StartedIn::Completion, "completion"},       {StartedIn::EndOfFrame, "end of frame"},
+    };
+    constexpr long c_start = 5;
+    for (const auto& c : cases)
+        for (const auto& [where, name] : starts) {
+            SCOPED_TRACE(c.Name + ", started in " + name);
+            Stage stage;
+            stage.Dt = 1.0f / 60;
+            long startedIn = 0, completedIn = 0;
+            std::function<void(size_t)> chain = [&](size_t i) {
+                if (i == c.Seconds.size()) {
+                    completedIn = Time::FrameCount();
+                    return;
+                }
+                stage.ToValue(1, c.Seconds[i]).OnComplete([&chain, i] { chain(i + 1); });
+            };
+            StartIn(stage, where, c_start, [&] {
+                startedIn = Time::FrameCount();
+                chain(0);
+            });
+            ASSERT_EQ(startedIn, c_start);
+            while (completedIn == 0 && Time::FrameCount() < c_start + c.Frames + 5) stage.Game.Step(stage.Dt);
+            EXPECT_EQ(completedIn - startedIn, c.Frames);
+        }
 }
 
 TEST(Tween, HandlesStaySafeAfterTheTweenAndTheWorldAreGone) {
