@@ -132,7 +132,7 @@ Engine::Vec3 CutPlanes::SetCutPlanes(const Engine::Vec3& hitPos) {
         // axis; the laser rigs of the levels are laid out for that.
         const float h = frame.InverseTransformPoint(hitPos - r).x;
         const float offset = h - p;
-        Engine::Log::Info("Cut offset: " + FloatText(offset));
+        Engine::Log::Info(FloatText(offset));
         shift = offset * frame.Right();
     } else {
         Complain(Owner().Path() + ": the cut planes have no ForwardDummy to measure the misalignment along");

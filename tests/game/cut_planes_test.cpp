@@ -174,8 +174,12 @@ TEST_F(CutPlanesTest, TheLiveLinesShiftByTheSidewaysMisalignment) {
         const float offset = glm::dot(c.shift, dummy->GetTransform().Right());
         auto infos = log.Texts(LogLevel::Info);
         ASSERT_EQ(infos.size(), 1u);
-        ASSERT_EQ(infos[0].rfind("Cut offset: ", 0), 0u) << infos[0];
-        EXPECT_NEAR(std::strtof(infos[0].c_str() + 12, nullptr), offset, c_eps) << infos[0];
+        // The number alone on its line: nothing before it, nothing after it.
+        EXPECT_EQ(infos[0].find_first_not_of("-+.0123456789e"), std::string::npos) << infos[0];
+        char* end = nullptr;
+        const float logged = std::strtof(infos[0].c_str(), &end);
+        EXPECT_EQ(end, infos[0].c_str() + infos[0].size()) << infos[0];
+        EXPECT_NEAR(logged, offset, c_eps) << infos[0];
 
         const auto& live = Array("_cutPlanePositions");
         ASSERT_EQ(live.size(), 10u);
