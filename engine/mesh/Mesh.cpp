@@ -40,6 +40,7 @@ void Mesh::RecalculateNormals() {
         float len = glm::length(n);
         n = len > 0 ? n / len : Vec3(0, 1, 0);
     }
+    MarkChanged();
 }
 
 bool Mesh::IsValid() const {

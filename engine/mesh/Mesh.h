@@ -37,6 +37,12 @@ public:
     /// A new mesh with the same name and data (meshes are objects, so not copyable).
     std::unique_ptr<Mesh> Clone() const;
 
+    /// Goes up on every MarkChanged, so that a GPU copy keyed by this mesh's
+    /// identity can tell it is stale without comparing the arrays.
+    uint32_t Version() const { return _version; }
+    /// Call after editing the arrays in place; RecalculateNormals calls it itself.
+    void MarkChanged() { ++_version; }
+
     /// A mesh document lists its arrays under these names; "SubMeshes" holds index lists.
     static void Fields(FieldList& f) {
         f.Add("Name", &Mesh::Name);
@@ -46,6 +52,9 @@ public:
         f.Add("Uv2", &Mesh::Uv2);
         f.Add("SubMeshes", &Mesh::SubMeshes);
     }
+
+private:
+    uint32_t _version = 0;
 };
 
 }  // namespace Engine
