@@ -1,11 +1,9 @@
 #include "app/Autoplay.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <limits>
 #include <optional>
-#include <unordered_map>
 
 #include "Control/SplineController.h"
 #include "Flow/DiamondBonus.h"
@@ -17,6 +15,7 @@
 #include "Models/DiamondPlayer.h"
 #include "Models/HardFailCollectible.h"
 #include "Models/Upgrade/AccessoryUpgrade.h"
+#include "Models/Upgrade/CutUpgrade.h"
 #include "Models/Upgrade/Cutter.h"
 #include "Models/Upgrade/PaintUpgrade.h"
 #include "Models/Upgrade/UpgradeBase.h"
@@ -44,22 +43,10 @@ std::optional<AutoplayMode> ParseAutoplayMode(const std::string& text) {
     return std::nullopt;
 }
 
-std::string ShortTypeName(const Engine::Component& component) {
-    const std::string& name = component.Type().Name;
-    const size_t colons = name.rfind("::");
-    return colons == std::string::npos ? name : name.substr(colons + 2);
-}
-
-Engine::Json FieldJson(const Engine::Component& component, const std::string& field) {
-    const auto* info = component.Type().FindField(field);
-    if (!info) return nullptr;
-    Engine::WriteContext ctx;
-    return info->Write(component, ctx);
-}
-
 namespace {
 
 using Models::Upgrade::AccessoryUpgrade;
+using Models::Upgrade::CutUpgrade;
 using Models::Upgrade::UpgradeBase;
 
 constexpr float c_lookAhead = 20;     ///< world units of track the bot plans for
@@ -70,8 +57,9 @@ constexpr double c_claimPatience = 2.5;  ///< seconds a good bot waits for the 5
 constexpr float c_screenMargin = 40;     ///< pixels from the screen's edge where a drag starts over
 constexpr float c_lead = 2;              ///< how far past the aim the target goes, per unit of gap left
 
-/// The gem on the track: where it is, and the track it follows.
+/// The gem on the track: where it is, the track it follows, and what the bot remembers of both.
 struct Runner {
+    AutoplayCache* Cache = nullptr;
     Flow::LevelBase* Level = nullptr;
     Control::SplineController* Controller = nullptr;
     Engine::SplineFollower* Follower = nullptr;
@@ -87,57 +75,9 @@ struct Place {
     float Side = 0;
 };
 
-/// The track percent nearest to a world point. Gates and pickups stand still, so the
-/// bot asks about the same points frame after frame: the answers are kept per track
-/// until the track changes, which spares a search of the whole track for each of them.
-double ProjectOnTrack(const Engine::Spline& track, const Engine::Vec3& world) {
-    struct Key {
-        float X, Y, Z;
-        bool operator==(const Key&) const = default;
-    };
-    struct KeyHash {
-        size_t operator()(const Key& k) const {
-            const auto bits = [](float f) { return static_cast<size_t>(std::bit_cast<uint32_t>(f)); };
-            return bits(k.X) * 73856093u ^ bits(k.Y) * 19349663u ^ bits(k.Z) * 83492791u;
-        }
-    };
-    // By the track's identity, not its address: a retried level's track may reuse the memory.
-    static Engine::ObjectId cachedTrack{};
-    static uint64_t cachedRevision = 0;
-    static std::unordered_map<Key, double, KeyHash> cache;
-    if (cachedTrack != track.Id() || cachedRevision != track.Revision() || cache.size() > 4096) {
-        cache.clear();
-        cachedTrack = track.Id();
-        cachedRevision = track.Revision();
-    }
-    const Key key{world.x, world.y, world.z};
-    if (auto found = cache.find(key); found != cache.end()) return found->second;
-    const double percent = track.Project(world);
-    cache.emplace(key, percent);
-    return percent;
-}
-
-/// The components of type T under a level, found once per level: its gates and
-/// pickups are laid out when it is made, and those that go (a collected pickup, an
-/// accessory gate after use) read null through their handles.
-template <class T>
-std::vector<T*> InLevel(const Engine::GameObject& level, bool includeInactive = false) {
-    static Engine::ObjectId cachedLevel{};
-    static std::vector<Engine::Handle<T>> found;
-    if (cachedLevel != level.Id()) {
-        cachedLevel = level.Id();
-        found.clear();
-        for (T* c : level.GetComponentsInChildren<T>(true)) found.emplace_back(c);
-    }
-    std::vector<T*> live;
-    live.reserve(found.size());
-    for (auto& handle : found)
-        if (T* c = handle.TryGet(); c && (includeInactive || c->Owner().ActiveInHierarchy())) live.push_back(c);
-    return live;
-}
-
 Place PlaceOf(const Runner& runner, const Engine::Vec3& world) {
-    const double percent = ProjectOnTrack(*runner.Track, world);
+    // Gates and pickups stand still: the bot asks about the same points frame after frame.
+    const double percent = runner.Cache->TrackPercent(*runner.Track, world);
     const Engine::SplineSample sample = runner.Track->Evaluate(percent);
     return {runner.Track->PercentToDistance(percent) - runner.Distance,
             glm::dot(world - sample.Position, sample.Right)};
@@ -153,11 +93,12 @@ float HalfWidth(const Engine::GameObject& object, float fallback) {
 /// How much nearer things count: twice as much right in front as at the end of the look.
 float Nearness(double ahead) { return 1.0f + static_cast<float>((c_lookAhead - ahead) / c_lookAhead); }
 
-std::optional<Runner> FindRunner(Engine::World& world) {
+std::optional<Runner> FindRunner(Engine::World& world, AutoplayCache& cache) {
     auto* game = world.GetScene().FindObjectOfType<Flow::Game>(true);
     auto* level = game ? game->Current() : nullptr;
     if (!level) return std::nullopt;
     Runner r;
+    r.Cache = &cache;
     r.Level = level;
     r.Controller = level->Owner().GetComponentInChildren<Control::SplineController>();
     if (!r.Controller) return std::nullopt;
@@ -169,16 +110,6 @@ std::optional<Runner> FindRunner(Engine::World& world) {
     r.Side = r.Follower->MotionOffset.x;
     return r;
 }
-
-/// The whole-number editor field `field` of a component.
-std::optional<int32_t> IntField(const Engine::Component& c, const char* field) {
-    const Engine::Json value = FieldJson(c, field);
-    if (!value.is_number_integer()) return std::nullopt;
-    return value.get<int32_t>();
-}
-
-/// Cut gates are known by name: the bot reads them as the documents describe them.
-bool IsCutGate(const Engine::Component& gate) { return ShortTypeName(gate) == "CutUpgrade"; }
 
 Models::CutPlanes* GemPlanes(const Runner& runner) {
     const auto* model = runner.Gem ? runner.Gem->Gem.TryGet() : nullptr;
@@ -202,12 +133,12 @@ std::optional<float> CorrectHalf(const AccessoryUpgrade& gate) {
 /// falls where the lines are too, so it is aimed the same way: with the gem right
 /// under the beam instead, every pass would halve it. Without lines for this gate,
 /// a side cut has the gem under its beam, and any other nothing.
-std::optional<float> AlignedSide(const UpgradeBase& gate, const Runner& runner) {
+std::optional<float> AlignedSide(const CutUpgrade& gate, const Runner& runner) {
     const auto* cutter = gate.Owner().GetComponentInChildren<Models::Upgrade::Cutter>();
     auto* planes = GemPlanes(runner);
     const auto* dummy = planes ? planes->ForwardDummy.TryGet() : nullptr;
-    const auto index = IntField(gate, "CutIndex");
-    if (!cutter || !dummy || !index || *index < 0 || *index >= static_cast<int32_t>(planes->CutGroups.size())) {
+    const int32_t index = gate.CutIndex;
+    if (!cutter || !dummy || index < 0 || index >= static_cast<int32_t>(planes->CutGroups.size())) {
         if (!cutter || !cutter->Side) return std::nullopt;
         const auto* ray = cutter->RayDummy.TryGet();
         return PlaceOf(runner, (ray ? *ray : cutter->Owner()).GetTransform().Position()).Side;
@@ -215,7 +146,7 @@ std::optional<float> AlignedSide(const UpgradeBase& gate, const Runner& runner) 
     Engine::Vec3 sum{0, 0, 0};
     int alive = 0;
     const Engine::GameObject* first = nullptr;
-    for (auto& marker : planes->CutGroups[*index].Planes)
+    for (auto& marker : planes->CutGroups[static_cast<size_t>(index)].Planes)
         if (const auto* m = marker.TryGet()) {
             if (!first) first = m;
             sum += m->GetTransform().Position();
@@ -238,14 +169,16 @@ std::optional<float> AlignedSide(const UpgradeBase& gate, const Runner& runner) 
 /// take value, and onto carat and value pickups, weighing nearer things more.
 float GoodAim(const Runner& runner, float current) {
     const Engine::GameObject& level = runner.Level->Owner();
+    AutoplayCache& cache = *runner.Cache;
     const float gemHalf = HalfWidth(runner.Controller->Owner(), 0.4f);
 
     // Inside a cut gate (entered, its lines on the gem until the cut is done) the one
     // thing that matters is the cut's alignment.
     if (auto* planes = GemPlanes(runner); planes && planes->IsActive())
-        for (auto* gate : InLevel<UpgradeBase>(level))
-            if (IsCutGate(*gate) && !gate->IsArmed() && IntField(*gate, "CutIndex") == planes->ActiveIndex())
-                if (auto side = AlignedSide(*gate, runner)) return std::clamp(*side, -c_sideLimit, c_sideLimit);
+        for (auto* gate : cache.InLevel<UpgradeBase>(level))
+            if (auto* cut = dynamic_cast<CutUpgrade*>(gate);
+                cut && !cut->IsArmed() && cut->CutIndex == planes->ActiveIndex())
+                if (auto side = AlignedSide(*cut, runner)) return std::clamp(*side, -c_sideLimit, c_sideLimit);
 
     struct Hazard {
         Place At;
@@ -267,15 +200,15 @@ float GoodAim(const Runner& runner, float current) {
     std::vector<Place> values;  ///< pickups that add to the gem's value
     auto inView = [](const Place& p) { return p.Ahead > -0.5 && p.Ahead < c_lookAhead; };
 
-    for (auto* hazard : InLevel<Models::HardFailCollectible>(level)) {
+    for (auto* hazard : cache.InLevel<Models::HardFailCollectible>(level)) {
         const Place p = PlaceOf(runner, hazard->GetTransform().Position());
         if (inView(p)) hazards.push_back({p, HalfWidth(hazard->Owner(), 0.5f) + gemHalf + c_hazardMargin});
     }
-    for (auto* carat : InLevel<Models::CaratCollectible>(level)) {
+    for (auto* carat : cache.InLevel<Models::CaratCollectible>(level)) {
         const Place p = PlaceOf(runner, carat->GetTransform().Position());
         if (inView(p)) carats.push_back(p);
     }
-    for (auto* pickup : InLevel<Models::BasicCollectible>(level)) {
+    for (auto* pickup : cache.InLevel<Models::BasicCollectible>(level)) {
         const Place p = PlaceOf(runner, pickup->GetTransform().Position());
         if (!inView(p) || pickup->Value == 0) continue;
         if (pickup->Value > 0)
@@ -286,15 +219,15 @@ float GoodAim(const Runner& runner, float current) {
     // The colour the customer ordered, as the order picture shows it; paint booths of
     // other colours are to be steered round.
     std::optional<COLOR> ordered;
-    for (auto* bonus : InLevel<Flow::DiamondBonus>(level)) ordered = bonus->OrderColor;
-    for (auto* gate : InLevel<UpgradeBase>(level)) {
+    for (auto* bonus : cache.InLevel<Flow::DiamondBonus>(level)) ordered = bonus->OrderColor;
+    for (auto* gate : cache.InLevel<UpgradeBase>(level)) {
         if (!gate->IsArmed()) continue;
         Place p = PlaceOf(runner, gate->GetTransform().Position());
         if (!inView(p)) continue;
         if (auto* accessory = dynamic_cast<AccessoryUpgrade*>(gate)) {
             if (auto sign = CorrectHalf(*accessory)) halves.push_back({p, *sign});
-        } else if (IsCutGate(*gate)) {
-            if (auto side = AlignedSide(*gate, runner)) p.Side = *side;
+        } else if (auto* cut = dynamic_cast<CutUpgrade*>(gate)) {
+            if (auto side = AlignedSide(*cut, runner)) p.Side = *side;
             lanes.push_back({p, 20});
         } else if (auto* paint = dynamic_cast<Models::Upgrade::PaintUpgrade*>(gate); paint && ordered) {
             if (paint->Color == *ordered)
@@ -336,7 +269,7 @@ float GoodAim(const Runner& runner, float current) {
 float FailAim(const Runner& runner) {
     double nearest = std::numeric_limits<double>::infinity();
     float aim = 0;
-    for (auto* hazard : InLevel<Models::HardFailCollectible>(runner.Level->Owner())) {
+    for (auto* hazard : runner.Cache->InLevel<Models::HardFailCollectible>(runner.Level->Owner())) {
         const Place p = PlaceOf(runner, hazard->GetTransform().Position());
         if (p.Ahead > -0.5 && p.Ahead < nearest) {
             nearest = p.Ahead;
@@ -344,17 +277,6 @@ float FailAim(const Runner& runner) {
         }
     }
     return std::clamp(aim, -c_sideLimit, c_sideLimit);
-}
-
-/// The button a component names in its editor field `field`, wherever it is in the scene.
-Engine::Button* ButtonField(const Engine::Component& owner, const char* field) {
-    const Engine::Json ref = FieldJson(owner, field);
-    if (!ref.is_string() || !owner.GetScene()) return nullptr;
-    const Engine::WriteContext names;
-    for (auto& root : owner.GetScene()->Roots())
-        for (auto* button : root->GetComponentsInChildren<Engine::Button>(true))
-            if (names.ReferenceName(*button) == ref.get<std::string>()) return button;
-    return nullptr;
 }
 
 /// The middle of `object`'s rect in screen pixels (origin bottom-left), through its root canvas.
@@ -427,16 +349,16 @@ void Autoplay::BeforeFrame() {
             Tap(Engine::Input::ScreenSize() * 0.5f);
         } else if (_failShown) {
             auto* view = _world.GetScene().FindObjectOfType<Views::GameView>(true);
-            if (auto* retry = view ? ButtonField(*view, "_retry") : nullptr) TapButton(*retry);
+            if (auto* retry = view ? view->RetryButton() : nullptr) TapButton(*retry);
         } else if (auto* game = _world.GetScene().FindObjectOfType<Flow::Game>(true); game && game->Current()) {
-            auto claims = InLevel<Views::ClaimMultiplierView>(game->Current()->Owner(), true);
+            auto claims = _cache.InLevel<Views::ClaimMultiplierView>(game->Current()->Owner(), true);
             auto* claim = claims.empty() ? nullptr : claims.front();
             if (claim && claim->Active()) {
                 if (_claimOpenedAt < 0) _claimOpenedAt = now;
                 // A good player waits for the arrow over 5X, though not for ever.
                 const bool ready = _mode != AutoplayMode::Good || claim->Multiplier() == 5 ||
                                    now - _claimOpenedAt > c_claimPatience;
-                auto* button = ButtonField(*claim, "_claimButton");
+                auto* button = claim->ClaimButton();
                 if (ready && button && TapButton(*button)) _claimOpenedAt = -1;
             } else {
                 _claimOpenedAt = -1;
@@ -456,7 +378,7 @@ void Autoplay::BeforeFrame() {
 }
 
 void Autoplay::Steer() {
-    auto runner = FindRunner(_world);
+    auto runner = FindRunner(_world, _cache);
     if (!runner || !runner->Controller->Active) return;
     const Engine::Vec2 home{Engine::Input::ScreenSize().x * 0.5f, Engine::Input::ScreenSize().y * 0.3f};
     if (_steer != Finger::Held) {

@@ -14,9 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Component.h"
+#include "app/AutoplayCache.h"
 #include "engine/core/Math.h"
-#include "engine/core/Serialization.h"
 #include "engine/frame/World.h"
 #include "engine/input/ScriptedFingerSource.h"
 #include "engine/reactive/Subscription.h"
@@ -35,14 +34,6 @@ enum class AutoplayMode {
 
 /// "good", "random" or "fail"; nothing for any other text.
 std::optional<AutoplayMode> ParseAutoplayMode(const std::string& text);
-
-// The bot and the summary read some game pieces as their documents describe them,
-// by type and field name, so that they need nothing of those classes but the names.
-
-/// A component's type name without its namespaces ("CutUpgrade").
-std::string ShortTypeName(const Engine::Component& component);
-/// An editor field of a component as a document would hold it; null for an unknown field.
-Engine::Json FieldJson(const Engine::Component& component, const std::string& field);
 
 class Autoplay {
 public:
@@ -84,6 +75,7 @@ private:
     AutoplayMode _mode;
     std::mt19937_64 _random;
     std::vector<Engine::Subscription> _subscriptions;
+    AutoplayCache _cache;  ///< this bot's own memory of the track and the level's pieces
 
     bool _waitingForTouch = false;  ///< the control screen waits for the first touch
     bool _failShown = false;

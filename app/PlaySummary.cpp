@@ -11,11 +11,30 @@
 #include "Models/Upgrade/UpgradeBase.h"
 #include "Utility/GameMonitor.h"
 #include "Utility/MessageBus.h"
-#include "app/Autoplay.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Serialization.h"
 
 namespace Vorel::App {
 namespace {
+
+// The summary tells of the level's pieces as their documents describe them, by type
+// and by the names of their public fields: a colour, a cut, an accessory reads as
+// the document writes it.
+
+/// A component's type name without its namespaces ("CutUpgrade").
+std::string ShortTypeName(const Engine::Component& component) {
+    const std::string& name = component.Type().Name;
+    const size_t colons = name.rfind("::");
+    return colons == std::string::npos ? name : name.substr(colons + 2);
+}
+
+/// An editor field of a component as a document would hold it; null for an unknown field.
+Engine::Json FieldJson(const Engine::Component& component, const std::string& field) {
+    const auto* info = component.Type().FindField(field);
+    if (!info) return nullptr;
+    Engine::WriteContext ctx;
+    return info->Write(component, ctx);
+}
 
 /// A number as people write it: at most two decimals, none when whole.
 std::string Number(double value) {

@@ -30,6 +30,8 @@ public:
     int32_t Multiplier() const { return _multiplier; }
     /// The arrow swings and the labels follow it.
     bool Active() const { return _active; }
+    /// The button that claims the total times the zone under the arrow; null when the panel has none.
+    Engine::Button* ClaimButton() const { return _claimButton.TryGet(); }
 
 protected:
     /// Finds the panel's own canvas group.

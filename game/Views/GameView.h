@@ -32,6 +32,8 @@ public:
     void UpdateProgress(float val);
     /// Moves on to the next level 1.5 seconds after the claim.
     void OnClaim();
+    /// The fail screen's retry button, as a finger would press it; null when the screen has none.
+    Engine::Button* RetryButton() const { return _retry.TryGet(); }
 
 private:
     void ShowControl();

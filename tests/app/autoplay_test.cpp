@@ -196,6 +196,19 @@ TEST_F(AutoplayTest, GoodBotLinesTheGemUpUnderAnOffsetLaser) {
     EXPECT_NE(fail.Out.find("  cut gate: missed, no cut\n"), std::string::npos) << fail.Out;
 }
 
+TEST_F(AutoplayTest, ARunPlaysTheSameAfterOtherRunsInTheSameProcess) {
+    // Whatever the bot keeps between frames belongs to that bot: a run after another
+    // one on a different level steers frame for frame as the first run did.
+    const fs::path cut = Level("cut_run.json");
+    std::vector<float> first, between, again;
+    Run(cut, "good", 25, false, RecordOffsets(first));
+    Run(Level("gate_run.json"), "good", 22, false, RecordOffsets(between));
+    Run(cut, "good", 25, false, RecordOffsets(again));
+    ASSERT_GT(first.size(), 300u);
+    ASSERT_FALSE(between.empty());
+    EXPECT_EQ(first, again);
+}
+
 TEST_F(AutoplayTest, SummaryTellsEachGateOfAGateRun) {
     const fs::path level = Level("gate_run.json");
     const auto good = Run(level, "good", 22, false);
