@@ -1,0 +1,148 @@
+#pragma once
+// What a GPU resource is made from. Each description is plain data, checked by
+// the device when the resource is made; the data it points at is copied (or sent
+// to the GPU) before the make call returns.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/gpu/GpuId.h"
+
+namespace Engine::Gpu {
+
+enum class BufferKind : uint8_t { Vertex, Index };
+enum class BufferUsage : uint8_t { Immutable, Dynamic };  ///< Dynamic: may be rewritten by UpdateBuffer
+
+struct BufferDesc {
+    BufferKind Kind = BufferKind::Vertex;
+    BufferUsage Usage = BufferUsage::Immutable;
+    size_t Size = 0;                     ///< bytes; at least Data's size
+    std::span<const std::byte> Data;     ///< the first contents; may be empty for a Dynamic buffer
+    std::string Label;                   ///< named in errors
+};
+
+enum class TextureFilter : uint8_t { Nearest, Linear };
+
+struct TextureDesc {
+    int Width = 0;
+    int Height = 0;
+    std::span<const uint8_t> Rgba8;      ///< Width * Height * 4 bytes, rows bottom-up; empty leaves it undefined
+    TextureFilter Filter = TextureFilter::Linear;
+    bool Repeat = false;                 ///< wrap instead of clamping to the edge
+    std::string Label;
+};
+
+enum class UniformType : uint8_t { Float, Vec2, Vec3, Vec4, Mat4 };
+
+/// One uniform of a shader, as the source declares it.
+struct UniformDecl {
+    std::string Name;
+    UniformType Type = UniformType::Float;
+    int Count = 1;  ///< array length; 1 for a plain uniform
+};
+
+/// How many floats one uniform of this type takes in a uniform block.
+constexpr int FloatsOf(UniformType type) {
+    switch (type) {
+        case UniformType::Float: return 1;
+        case UniformType::Vec2: return 2;
+        case UniformType::Vec3: return 3;
+        case UniformType::Vec4: return 4;
+        case UniformType::Mat4: return 16;
+    }
+    return 0;
+}
+
+struct ShaderDesc {
+    std::string VertexSource;    ///< "#version 300 es" source
+    std::string FragmentSource;
+    std::string VertexName;      ///< where the sources came from, named in compile errors
+    std::string FragmentName;
+    /// Vertex inputs by location: Attributes[i] is bound to location i.
+    std::vector<std::string> Attributes;
+    /// Every uniform the shader reads, in the order a uniform block packs them.
+    std::vector<UniformDecl> Uniforms;
+    /// Sampler uniforms; Samplers[i] reads the texture bound at unit i.
+    std::vector<std::string> Samplers;
+};
+
+enum class VertexFormat : uint8_t { Float2, Float3, Float4 };
+
+constexpr int ComponentsOf(VertexFormat format) {
+    return format == VertexFormat::Float2 ? 2 : format == VertexFormat::Float3 ? 3 : 4;
+}
+
+inline constexpr int c_maxVertexBuffers = 4;
+inline constexpr int c_maxTextures = 4;
+inline constexpr int c_maxAttributes = 12;
+
+struct VertexAttribute {
+    int Location = 0;           ///< the shader's attribute index
+    VertexFormat Format = VertexFormat::Float3;
+    int Buffer = 0;             ///< which of the bound vertex buffers it reads
+    int Offset = 0;             ///< bytes from the start of a vertex
+};
+
+struct VertexLayout {
+    std::vector<VertexAttribute> Attributes;
+    int Strides[c_maxVertexBuffers] = {};       ///< bytes per vertex (or instance) of each buffer
+    bool PerInstance[c_maxVertexBuffers] = {};  ///< the buffer steps once per instance, not per vertex
+};
+
+enum class BlendMode : uint8_t { Opaque, Alpha, Additive };
+enum class CullMode : uint8_t { None, Back, Front };
+enum class IndexType : uint8_t { None, UInt16, UInt32 };
+
+/// Everything a draw's fixed-function state is; applying a pipeline sets all of it.
+struct RenderState {
+    BlendMode Blend = BlendMode::Opaque;
+    bool DepthTest = true;
+    bool DepthWrite = true;
+    CullMode Cull = CullMode::Back;   ///< counter-clockwise faces are front faces
+    float DepthBias = 0;              ///< polygon offset units, to lift decals off a surface
+};
+
+struct PipelineDesc {
+    ShaderId Shader;
+    VertexLayout Layout;
+    RenderState State;
+    IndexType Indices = IndexType::UInt32;
+    std::string Label;
+};
+
+struct TargetDesc {
+    int Width = 0;
+    int Height = 0;
+    bool Depth = true;  ///< with a depth buffer
+    std::string Label;
+};
+
+/// What a pass does to its target before its first draw.
+struct ClearAction {
+    bool ClearColor = true;
+    Rgba Color{0, 0, 0, 1};
+    bool ClearDepth = true;
+    float Depth = 1;
+};
+
+struct PassDesc {
+    TargetId Target;      ///< empty: the default framebuffer (the window, or the context's own surface)
+    int Width = 0;        ///< the viewport, in pixels
+    int Height = 0;
+    ClearAction Clear;
+};
+
+/// The buffers and textures one draw reads.
+struct Bindings {
+    BufferId VertexBuffers[c_maxVertexBuffers];
+    int VertexOffsets[c_maxVertexBuffers] = {};  ///< bytes
+    BufferId IndexBuffer;
+    int IndexOffset = 0;                          ///< bytes
+    TextureId Textures[c_maxTextures];
+};
+
+}  // namespace Engine::Gpu

@@ -1,0 +1,61 @@
+#pragma once
+// A device without a GPU: it checks every call as any device does and records
+// what would have been drawn, so tests and benchmarks can see the draws, uploads
+// and state changes of a frame on a machine with no graphics at all.
+
+#include <vector>
+
+#include "engine/render/gpu/Device.h"
+
+namespace Engine::Gpu {
+
+/// One draw as the null device saw it.
+struct RecordedDraw {
+    PipelineId Pipeline;
+    Bindings Bound;
+    int First = 0;
+    int Count = 0;
+    int Instances = 1;
+    std::vector<float> Uniforms;  ///< the block applied before the draw
+};
+
+class NullDevice final : public Device {
+public:
+    ~NullDevice() override { DestroyAll(); }
+
+    /// Draws since the last ClearRecord, in order.
+    const std::vector<RecordedDraw>& Draws() const { return _draws; }
+    /// The clear colour of the latest pass that cleared colour.
+    const Rgba& LastClearColor() const { return _clearColor; }
+    /// Pipelines in the order they were applied since the last ClearRecord.
+    const std::vector<PipelineId>& AppliedPipelines() const { return _applied; }
+    void ClearRecord();
+
+protected:
+    bool DoMakeBuffer(BufferRecord&, std::span<const std::byte>) override { return true; }
+    void DoUpdateBuffer(BufferRecord&, std::span<const std::byte>) override {}
+    void DoDestroyBuffer(BufferRecord&) override {}
+    bool DoMakeTexture(TextureRecord&, const TextureDesc&) override { return true; }
+    void DoDestroyTexture(TextureRecord&) override {}
+    bool DoMakeShader(ShaderRecord& record, const ShaderDesc& desc) override;
+    void DoDestroyShader(ShaderRecord&) override {}
+    bool DoMakeTarget(TargetRecord&) override { return true; }
+    void DoDestroyTarget(TargetRecord&) override {}
+    void DoBeginPass(const PassDesc& pass, const TargetRecord* target) override;
+    void DoApplyPipeline(PipelineId id, const PipelineRecord&, const ShaderRecord&) override;
+    void DoApplyBindings(const Bindings& bindings) override { _bindings = bindings; }
+    void DoApplyUniforms(const ShaderRecord&, std::span<const float> block) override;
+    void DoDraw(const PipelineRecord& pipeline, int first, int count, int instances) override;
+    void DoEndPass() override {}
+    bool DoReadPixels(const TargetRecord*, int, int, int, int, std::vector<uint8_t>& rgba) override;
+
+private:
+    std::vector<RecordedDraw> _draws;
+    std::vector<PipelineId> _applied;
+    PipelineId _pipeline;
+    Bindings _bindings;
+    std::vector<float> _uniforms;
+    Rgba _clearColor{0, 0, 0, 1};
+};
+
+}  // namespace Engine::Gpu
