@@ -1,7 +1,11 @@
 #include "engine/mesh/FacetBuilder.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 namespace Engine {
 namespace {
@@ -40,7 +44,7 @@ void FacetBuilder::AddFace(std::vector<Vec3> corners) {
     _faces.push_back({std::move(corners), n});
 }
 
-std::unique_ptr<Mesh> FacetBuilder::Build(std::string name) const {
+std::unique_ptr<Mesh> FacetBuilder::Build(std::string name, int steps) const {
     auto mesh = std::make_unique<Mesh>();
     mesh->Name = std::move(name);
     mesh->SubMeshes.emplace_back();
@@ -48,18 +52,19 @@ std::unique_ptr<Mesh> FacetBuilder::Build(std::string name) const {
     float tile = 1.0f / static_cast<float>(perRow);
     for (size_t f = 0; f < _faces.size(); ++f) {
         Vec2 origin(static_cast<float>(f % perRow) * tile, static_cast<float>(f / perRow) * tile);
-        EmitFace(*mesh, _faces[f], origin, tile);
+        EmitFace(*mesh, _faces[f], origin, tile, std::max(steps, 1));
     }
     return mesh;
 }
 
-void FacetBuilder::EmitFace(Mesh& mesh, const Face& face, Vec2 tileOrigin, float tileSize) const {
+void FacetBuilder::EmitFace(Mesh& mesh, const Face& face, Vec2 tileOrigin, float tileSize, int steps) const {
     const auto& corners = face.Corners;
     // A frame in the face's plane: along its first edge, and across it.
     Vec3 u = glm::normalize(corners[1] - corners[0]);
     Vec3 v = glm::cross(face.Normal, u);
+    auto flatOf = [&](const Vec3& p) { return Vec2(glm::dot(p - corners[0], u), glm::dot(p - corners[0], v)); };
     std::vector<Vec2> flat;
-    for (auto& p : corners) flat.emplace_back(glm::dot(p - corners[0], u), glm::dot(p - corners[0], v));
+    for (auto& p : corners) flat.push_back(flatOf(p));
     Vec2 lo = flat[0], hi = flat[0];
     for (auto& q : flat) {
         lo = glm::min(lo, q);
@@ -80,21 +85,64 @@ void FacetBuilder::EmitFace(Mesh& mesh, const Face& face, Vec2 tileOrigin, float
     uint32_t first = static_cast<uint32_t>(mesh.Positions.size());
     for (size_t i = 0; i < corners.size(); ++i) emit(corners[i], flat[i]);
 
-    auto& indices = mesh.SubMeshes.back();
+    // The face's triangles as its own vertices: a fan from its first corner, or
+    // for larger faces from their centre: outlines sampled along a straight side
+    // have collinear corners, which a fan from a corner would turn into
+    // triangles of no area.
+    std::vector<std::array<uint32_t, 3>> triangles;
     size_t n = corners.size();
     if (n <= 4) {
         for (size_t i = 1; i + 1 < n; ++i)
-            indices.insert(indices.end(), {first, first + static_cast<uint32_t>(i), first + static_cast<uint32_t>(i + 1)});
+            triangles.push_back({first, first + static_cast<uint32_t>(i), first + static_cast<uint32_t>(i + 1)});
+    } else {
+        Vec2 mid(0);
+        for (auto& q : flat) mid += q;
+        uint32_t centre = emit(Centroid(corners), mid / static_cast<float>(n));
+        for (size_t i = 0; i < n; ++i)
+            triangles.push_back({centre, first + static_cast<uint32_t>(i), first + static_cast<uint32_t>((i + 1) % n)});
+    }
+    auto& indices = mesh.SubMeshes.back();
+    if (steps == 1) {
+        for (auto& t : triangles) indices.insert(indices.end(), t.begin(), t.end());
         return;
     }
-    // Larger faces fan out from their centre: outlines sampled along a straight
-    // side have collinear corners, which a fan from a corner would turn into
-    // triangles of no area.
-    Vec2 mid(0);
-    for (auto& q : flat) mid += q;
-    uint32_t centre = emit(Centroid(corners), mid / static_cast<float>(n));
-    for (size_t i = 0; i < n; ++i)
-        indices.insert(indices.end(), {centre, first + static_cast<uint32_t>(i), first + static_cast<uint32_t>((i + 1) % n)});
+
+    // The grid's points, one vertex each within the face. A point on an edge is
+    // worked out from the edge's ends in a fixed order, so that the triangles on
+    // both sides of it, in this face or the next, put it in the very same place.
+    std::map<std::array<uint32_t, 3>, uint32_t> vertexAt;
+    auto keyOf = [](const Vec3& p) {
+        return std::array<uint32_t, 3>{std::bit_cast<uint32_t>(p.x), std::bit_cast<uint32_t>(p.y), std::bit_cast<uint32_t>(p.z)};
+    };
+    for (uint32_t i = first; i < mesh.Positions.size(); ++i) vertexAt.emplace(keyOf(mesh.Positions[i]), i);
+    auto onEdge = [steps](Vec3 a, Vec3 b, int step) {
+        if (step == 0) return a;
+        if (step == steps) return b;
+        if (std::tie(b.x, b.y, b.z) < std::tie(a.x, a.y, a.z)) {
+            std::swap(a, b);
+            step = steps - step;
+        }
+        return a + (b - a) * (static_cast<float>(step) / static_cast<float>(steps));
+    };
+    for (auto& t : triangles) {
+        const Vec3 a = mesh.Positions[t[0]], b = mesh.Positions[t[1]], c = mesh.Positions[t[2]];
+        // Point (i, j) lies i steps from a towards b and j towards c.
+        auto point = [&](int i, int j) {
+            Vec3 p;
+            if (j == 0) p = onEdge(a, b, i);
+            else if (i == 0) p = onEdge(a, c, j);
+            else if (i + j == steps) p = onEdge(b, c, j);
+            else p = a + (b - a) * (static_cast<float>(i) / steps) + (c - a) * (static_cast<float>(j) / steps);
+            auto [it, added] = vertexAt.try_emplace(keyOf(p), 0);
+            if (added) it->second = emit(p, flatOf(p));
+            return it->second;
+        };
+        for (int i = 0; i < steps; ++i)
+            for (int j = 0; i + j < steps; ++j) {
+                indices.insert(indices.end(), {point(i, j), point(i + 1, j), point(i, j + 1)});
+                if (i + j + 1 < steps) indices.insert(indices.end(), {point(i + 1, j), point(i + 1, j + 1), point(i, j + 1)});
+            }
+    }
 }
 
 }  // namespace Engine

@@ -24,15 +24,17 @@ public:
     size_t FaceCount() const { return _faces.size(); }
 
     /// The solid as one sub-mesh: face normals, Uv spanning 0..1 on each face (aspect
-    /// kept), Uv2 the same laid into one atlas tile per face.
-    std::unique_ptr<Mesh> Build(std::string name) const;
+    /// kept), Uv2 the same laid into one atlas tile per face. With `steps` above 1
+    /// each triangle of a face becomes a grid of steps x steps coplanar ones, which
+    /// share the face's vertices (a face still has a vertex set of its own).
+    std::unique_ptr<Mesh> Build(std::string name, int steps = 1) const;
 
 private:
     struct Face {
         std::vector<Vec3> Corners;
         Vec3 Normal;
     };
-    void EmitFace(Mesh& mesh, const Face& face, Vec2 tileOrigin, float tileSize) const;
+    void EmitFace(Mesh& mesh, const Face& face, Vec2 tileOrigin, float tileSize, int steps) const;
 
     Vec3 _interior;
     std::vector<Face> _faces;

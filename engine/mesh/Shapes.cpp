@@ -141,7 +141,7 @@ std::vector<Vec3> RingCorners(const GemPlan& plan, const Ring& ring) {
     return corners;
 }
 
-std::unique_ptr<Mesh> BuildGem(const GemPlan& plan, const char* name) {
+std::unique_ptr<Mesh> BuildGem(const GemPlan& plan, const char* name, int facetSteps) {
     float girdle = 0;
     for (size_t i = 0; i + 1 < plan.Rings.size(); ++i)
         if (plan.Rings[i].Scale == 1 && plan.Rings[i + 1].Scale == 1)
@@ -165,7 +165,7 @@ std::unique_ptr<Mesh> BuildGem(const GemPlan& plan, const char* name) {
     }
     if (!upper.empty()) builder.AddFace(upper);  // a flat culet
 
-    auto mesh = builder.Build(name);
+    auto mesh = builder.Build(name, facetSteps);
     auto [lo, hi] = mesh->Bounds();
     MeshOps::Transform(*mesh, glm::translate(Mat4(1), -(lo + hi) * 0.5f));
     return mesh;
@@ -302,12 +302,12 @@ std::unique_ptr<Mesh> Sphere(float radius, int rings, int segments) {
     return mesh;
 }
 
-std::unique_ptr<Mesh> Gem(GemCut cut) {
+std::unique_ptr<Mesh> Gem(GemCut cut, int facetSteps) {
     static const char* const c_names[c_gemCutCount] = {"GemSquare",  "GemTri",      "GemBaguette", "GemOcta",
                                                        "GemAsscher", "GemMarquise", "GemPear"};
     int index = static_cast<int>(cut);
     if (index < 0 || index >= c_gemCutCount) return Empty("Gem");
-    return BuildGem(PlanOf(cut), c_names[index]);
+    return BuildGem(PlanOf(cut), c_names[index], facetSteps);
 }
 
 }  // namespace Engine::Shapes

@@ -23,7 +23,9 @@ std::unique_ptr<Mesh> Torus(float majorRadius, float minorRadius, int majorSegme
 /// A UV sphere: `rings` bands from pole to pole (at least 2), `segments` around (at
 /// least 3); each pole is a fan of whole triangles. Smooth.
 std::unique_ptr<Mesh> Sphere(float radius, int rings, int segments);
-/// A faceted gem of the cut, about 1 unit across, flat-shaded.
-std::unique_ptr<Mesh> Gem(GemCut cut);
+/// A faceted gem of the cut, about 1 unit across, flat-shaded; with `facetSteps`
+/// above 1 each triangle of a facet is a grid of that many steps a side (a
+/// facet stays flat, with vertices of its own).
+std::unique_ptr<Mesh> Gem(GemCut cut, int facetSteps = 1);
 
 }  // namespace Engine::Shapes

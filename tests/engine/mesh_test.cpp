@@ -35,6 +35,8 @@ std::vector<ShapeCase> AllShapes() {
     };
     for (auto& [cut, name] : EnumNames<GemCut>::Values)
         cases.push_back({"gem " + std::string(name), [cut] { return Shapes::Gem(cut); }, true});
+    cases.push_back({"gem Asscher of 4 steps a facet", [] { return Shapes::Gem(GemCut::Asscher, 4); }, true});
+    cases.push_back({"gem Pear of 3 steps a facet", [] { return Shapes::Gem(GemCut::Pear, 3); }, true});
     return cases;
 }
 
@@ -232,6 +234,26 @@ TEST(MeshShapes, EachGemCutHasTheOutlineAndCuletOfItsName) {
         return reach;
     };
     EXPECT_LT(cornerReach(GemCut::Asscher), 0.9f * cornerReach(GemCut::Square));
+}
+
+// Finer facets are the same stone: the grid's points on a crease land exactly
+// where the neighbouring facet puts them, so the stone closes without welding.
+TEST(MeshShapes, AGemOfFinerFacetsIsTheSameStoneClosedWithoutWelding) {
+    for (auto& [cut, name] : EnumNames<GemCut>::Values) {
+        SCOPED_TRACE(std::string(name));
+        auto plain = Shapes::Gem(cut);
+        for (int steps : {2, 5}) {
+            auto fine = Shapes::Gem(cut, steps);
+            EXPECT_EQ(fine->TriangleCount(), plain->TriangleCount() * steps * steps);
+            EXPECT_TRUE(MeshOps::IsClosed(*fine, 1e-9f));  // far below a step of rounding
+            EXPECT_NEAR(MeshOps::Volume(*fine), MeshOps::Volume(*plain), 1e-5f);
+            EXPECT_NEAR(MeshOps::SurfaceArea(*fine), MeshOps::SurfaceArea(*plain), 1e-4f);
+            auto [lo, hi] = fine->Bounds();
+            auto [plainLo, plainHi] = plain->Bounds();
+            EXPECT_EQ(lo, plainLo);
+            EXPECT_EQ(hi, plainHi);
+        }
+    }
 }
 
 TEST(MeshShapes, AMeshIsValidOnlyWithEveryIndexInRangeAndItsArraysMatched) {
