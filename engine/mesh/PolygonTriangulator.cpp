@@ -520,10 +520,13 @@ public:
         int windings = 0;
         // Moving each of three corners by the points' error changes their turn
         // by up to about four times that error times the longest side: a corner
-        // turning the wrong way by no more than that is as good as straight.
+        // turning either way by no more than that is as good as straight.
         // Three crossings in a row along a flat face (a plane across a quad's
-        // diagonal) come out so whenever the section is short-sided or far out.
-        const double slack = 4 * pointError;
+        // diagonal) come out so whenever the section is short-sided or far out,
+        // and a long run of them across a finely split facet bends a hair out
+        // at some: taken as corners, a fan over the run would join points of
+        // one line into triangles of no area, and the whole fill would fail.
+        const double slack = 4 * pointError, slackSquared = slack * slack;
         Point in = p[0] - p[n - 1];
         double inSquared = glm::dot(in, in);
         for (size_t i = 0; i < n; ++i) {
@@ -534,7 +537,9 @@ public:
             if (!(longest > 0) || !(longest < std::numeric_limits<double>::infinity())) return false;
             // The shape measure, without dividing: longest is positive.
             const double turn = in.x * across.y - in.y * across.x, flat = c_nearlyFlat * longest;
-            if (turn > flat) strict[turning++] = static_cast<uint32_t>(i);
+            // Past the error as well, compared squared: a square root for each
+            // corner would cost more than the rest of its test.
+            if (turn > flat && (turn - flat) * (turn - flat) > slackSquared * longest) strict[turning++] = static_cast<uint32_t>(i);
             else if (!((turn >= -flat || turn >= -flat - slack * std::sqrt(longest)) && glm::dot(in, outSide) > 0))
                 return false;
             // The turn is also that from `in` to `outSide`, across being their sum.

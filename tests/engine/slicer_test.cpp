@@ -140,6 +140,7 @@ std::vector<MeshCase> PropertyMeshes() {
     std::vector<MeshCase> cases;
     for (auto& [cut, name] : EnumNames<GemCut>::Values)
         cases.push_back({"gem " + std::string(name), [cut = cut] { return Shapes::Gem(cut); }});
+    cases.push_back({"gem Asscher of 3 steps a facet", [] { return Shapes::Gem(GemCut::Asscher, 3); }});
     cases.push_back({"torus", [] { return Shapes::Torus(1, 0.35f, 24, 12); }});
     cases.push_back({"star prism", [] { return Star(); }});
     cases.push_back({"L prism", [] { return LShape(); }});
@@ -304,6 +305,7 @@ TEST(MeshSlicerProperties, FiftySuccessiveCutsKeepTheLargerPartSound) {
     std::mt19937 rng(7);
     for (auto& shape : std::vector<MeshCase>{{"gem Pear", [] { return Shapes::Gem(GemCut::Pear); }},
                                              {"gem Octa", [] { return Shapes::Gem(GemCut::Octa); }},
+                                             {"gem Octa of 3 steps a facet", [] { return Shapes::Gem(GemCut::Octa, 3); }},
                                              {"sphere", [] { return SnapSeams(Shapes::Sphere(1, 16, 32)); }},
                                              {"torus", [] { return SnapSeams(Shapes::Torus(1, 0.4f, 32, 16)); }},
                                              {"star prism", [] { return Star(); }}}) {
@@ -378,6 +380,33 @@ TEST(MeshSlicer, AwkwardPlanesSplitCleanly) {
         EXPECT_NEAR(MeshOps::Volume(*hull->Upper), c.UpperVolume, c.Tolerance * c.UpperVolume);
         EXPECT_NEAR(SubMeshArea(*hull->Upper, 1), c.CapArea, c.Tolerance * c.CapArea);
     }
+}
+
+// The game's cuts, upright across the gem's width: at the levels' shares of
+// its half-width, and through the girdle's upright edges, which then lie in the
+// plane. With each facet split finely, the section crosses every facet in a
+// long straight run of points (bent a hair either way by rounding) and, through
+// the girdle, meets many corners and edges lying on the plane.
+TEST(MeshSlicer, TheGamesCutsOfFinelyFacetedGemsGiveSoundHulls) {
+    for (auto& [cut, name] : EnumNames<GemCut>::Values)
+        for (int steps : {1, 8}) {
+            SCOPED_TRACE(std::string(name) + " of " + std::to_string(steps) + " steps a facet");
+            auto gem = Shapes::Gem(cut, steps);
+            auto [lo, hi] = gem->Bounds();
+            std::vector<float> places;
+            for (float share : {0.65f, 0.5f, 0.375f, 0.19f}) places.push_back(share * hi.x);
+            float girdle = 0;  // the girdle's front facet's upright edge on the +x side
+            for (auto& p : gem->Positions)
+                if (p.z == hi.z) girdle = std::max(girdle, p.x);
+            if (girdle > 0 && girdle < hi.x) places.push_back(girdle);
+            for (float x : places) {
+                SCOPED_TRACE("x = " + std::to_string(x));
+                const Plane plane{{x, 0, 0}, {1, 0, 0}};
+                auto hull = MeshSlicer::Slice(*gem, plane.Point, plane.Normal, {}, 1);
+                ASSERT_TRUE(hull.has_value());
+                EXPECT_TRUE(SoundSlice(*gem, *hull, plane, 1));
+            }
+        }
 }
 
 // An octahedron whose corner (1, 0, 0) has two copies, each used by the faces
@@ -646,6 +675,47 @@ TEST(PolygonTriangulator, ConvexFillTakesCornersBentInwardsWithinThePointsErrorA
         if (c.Fills) EXPECT_TRUE(FillsRing(points, triangles));
         else EXPECT_TRUE(triangles.empty());
         // The ear clipper fills it either way.
+        EXPECT_TRUE(FillsRing(points, PolygonTriangulator::Triangulate(points, {loop}, c.PointError)));
+    }
+}
+
+TEST(PolygonTriangulator, ConvexFillTakesLongRunsBentEitherWayWithinThePointsErrorAsStraight) {
+    // A plane across a finely split flat facet crosses it in a long straight run
+    // of points, which rounding bends a hair outwards at some and inwards at
+    // others: an octagon with seven points on each side, pushed out and in by
+    // turns. A bend outwards is no more a corner than one inwards.
+    auto ring = [](double dent) {
+        constexpr int c_perSide = 8;
+        std::vector<glm::dvec2> points;
+        for (int i = 0; i < 8; ++i) {
+            const glm::dvec2 a(std::cos(i * c_pi / 4), std::sin(i * c_pi / 4));
+            const glm::dvec2 b(std::cos((i + 1) * c_pi / 4), std::sin((i + 1) * c_pi / 4));
+            const glm::dvec2 out = glm::normalize(a + b);
+            points.push_back(0.3 * a);
+            for (int k = 1; k < c_perSide; ++k)
+                points.push_back(0.3 * (a + (b - a) * (k / double(c_perSide))) + (k % 2 ? dent : -dent) * out);
+        }
+        return points;
+    };
+    struct Case {
+        const char* Name;
+        double Dent, PointError;
+        bool Fills;
+    };
+    const Case cases[] = {
+        {"straight", 0, 1e-7, true},
+        {"bent by half the points' error", 5e-8, 1e-7, true},
+        {"bent by a hundred times the error", 1e-5, 1e-7, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto points = ring(c.Dent);
+        std::vector<uint32_t> loop(points.size()), triangles;
+        for (uint32_t i = 0; i < loop.size(); ++i) loop[i] = i;
+        ASSERT_EQ(PolygonTriangulator::FillConvex(points, loop, triangles, c.PointError), c.Fills);
+        if (c.Fills) {
+            EXPECT_TRUE(FillsRing(points, triangles));
+        }
         EXPECT_TRUE(FillsRing(points, PolygonTriangulator::Triangulate(points, {loop}, c.PointError)));
     }
 }
