@@ -17,10 +17,8 @@
 #include <memory>
 #include <optional>
 
-#include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/mesh/Mesh.h"
-#include "engine/render/Material.h"
 
 namespace Engine {
 
@@ -54,14 +52,6 @@ inline constexpr double c_weldShare = 4e-7;
 /// valid or holds a position that is not finite.
 std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3& normal,
                                 const TextureRegion& region = {}, int capSubMesh = 0);
-
-/// Slices the mesh of `object`'s mesh filter by a world-space plane; the hulls are
-/// in the object's local space. The cap is drawn with `capMaterial`: it joins
-/// sub-mesh 0 when that is the material the object's renderer draws with (or
-/// null), else it gets a sub-mesh of its own after the mesh's. Its UVs fill 0..1.
-/// Nothing when the object has no mesh filter, mesh or renderer, or as `Slice`.
-std::optional<SlicedHull> SliceObject(const GameObject& object, const Vec3& worldPoint, const Vec3& worldNormal,
-                                      const Material* capMaterial);
 
 }  // namespace MeshSlicer
 }  // namespace Engine

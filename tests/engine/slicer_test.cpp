@@ -19,6 +19,7 @@
 #include "engine/mesh/MeshSlicer.h"
 #include "engine/mesh/PolygonTriangulator.h"
 #include "engine/mesh/Shapes.h"
+#include "engine/render/ObjectSlicer.h"
 #include "engine/render/Renderer.h"
 
 using namespace Engine;
@@ -798,7 +799,7 @@ TEST(MeshSlicer, ObjectSliceCutsInLocalSpaceAndDrawsTheCapWithTheGivenMaterial) 
     gem.GetTransform().SetLocalScale({2, 1, 1});
 
     const Material& own = renderer.GetMaterial();
-    auto hull = MeshSlicer::SliceObject(gem, {10, 0.25f, 0}, {0, 1, 0}, &own);
+    auto hull = ObjectSlicer::SliceObject(gem, {10, 0.25f, 0}, {0, 1, 0}, &own);
     ASSERT_TRUE(hull.has_value());
     EXPECT_NEAR(MeshOps::Volume(*hull->Upper), 0.375f, 1e-5f);  // local x from 0.125 to 0.5
     EXPECT_NEAR(MeshOps::Volume(*hull->Lower), 0.625f, 1e-5f);
@@ -807,14 +808,14 @@ TEST(MeshSlicer, ObjectSliceCutsInLocalSpaceAndDrawsTheCapWithTheGivenMaterial) 
     EXPECT_NEAR(MeshOps::SurfaceArea(*hull->Upper), 1 + 4 * 0.375f + 1, 1e-5f);  // the cap is in sub-mesh 0
 
     Material other;
-    hull = MeshSlicer::SliceObject(gem, {10, 0.25f, 0}, {0, 1, 0}, &other);
+    hull = ObjectSlicer::SliceObject(gem, {10, 0.25f, 0}, {0, 1, 0}, &other);
     ASSERT_TRUE(hull.has_value());
     ASSERT_EQ(hull->Upper->SubMeshes.size(), 2u);
     EXPECT_NEAR(SubMeshArea(*hull->Upper, 1), 1, 1e-5);
 
-    EXPECT_FALSE(MeshSlicer::SliceObject(gem, {10, 5, 0}, {0, 1, 0}, &own).has_value());
+    EXPECT_FALSE(ObjectSlicer::SliceObject(gem, {10, 5, 0}, {0, 1, 0}, &own).has_value());
     GameObject& bare = scene.CreateObject("Bare");
     bare.AddComponent<MeshFilter>().SetSharedMesh(Shapes::Box({1, 1, 1}));
-    EXPECT_FALSE(MeshSlicer::SliceObject(bare, {0, 0, 0}, {0, 1, 0}, nullptr).has_value());
+    EXPECT_FALSE(ObjectSlicer::SliceObject(bare, {0, 0, 0}, {0, 1, 0}, nullptr).has_value());
 }
 

@@ -13,6 +13,7 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/render/ObjectSlicer.h"
 #include "engine/render/Renderer.h"
 #include "engine/routine/RoutineHandle.h"
 #include "engine/tween/Tweens.h"
@@ -219,7 +220,7 @@ void Cutter::DOCut(const Engine::GameObject& plane, const Engine::Vec3& offset) 
     const Engine::Transform& pt = plane.GetTransform();
     const Engine::Vec3 point = pt.Position() + offset;
     const Engine::Vec3 normal = pt.Up();
-    auto hull = Engine::MeshSlicer::SliceObject(*target, point, normal, &renderer->GetMaterial());
+    auto hull = Engine::ObjectSlicer::SliceObject(*target, point, normal, &renderer->GetMaterial());
     if (!hull) return;  // the plane misses the gem: nothing changes
 
     const float lowerArea = Utility::Utils::CalculateSurfaceArea(*hull->Lower);
