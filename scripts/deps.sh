@@ -4,7 +4,9 @@
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config libglm-dev nlohmann-json3-dev libsqlite3-dev
-          libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev)
+          libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
+          # the window, the GL ES context (also offscreen, on Mesa's llvmpipe) and PNG screenshots
+          libsdl2-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libstb-dev)
 
 missing=()
 for p in "${packages[@]}"; do
