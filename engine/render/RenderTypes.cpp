@@ -1,6 +1,7 @@
 #include "engine/render/RenderTypes.h"
 
 #include "engine/core/Reflect.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 
@@ -9,6 +10,7 @@ namespace Engine {
 void RegisterRenderTypes() {
     RegisterType<Renderer>("Renderer");
     RegisterType<Material>("Material");
+    RegisterType<BlobShadow>("BlobShadow");
 }
 
 }  // namespace Engine

@@ -2,7 +2,7 @@
 
 namespace Engine {
 
-/// Makes the renderer and the material asset creatable by name from documents; safe to call again.
+/// Makes the renderer, the material asset and the blob shadow creatable by name from documents; safe to call again.
 void RegisterRenderTypes();
 
 }  // namespace Engine

@@ -1,5 +1,6 @@
 #include "engine/render/gpu/NullDevice.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Engine::Gpu {
@@ -7,6 +8,25 @@ namespace Engine::Gpu {
 void NullDevice::ClearRecord() {
     _draws.clear();
     _applied.clear();
+}
+
+bool NullDevice::DoMakeBuffer(BufferRecord& record, std::span<const std::byte> data) {
+    record.Native = ++_nextName;
+    auto& bytes = _contents[record.Native];
+    bytes.assign(record.Size, std::byte{0});
+    std::copy(data.begin(), data.end(), bytes.begin());
+    return true;
+}
+
+void NullDevice::DoUpdateBuffer(BufferRecord& record, std::span<const std::byte> data) {
+    std::copy(data.begin(), data.end(), _contents[record.Native].begin());
+}
+
+std::span<const std::byte> NullDevice::BufferContents(BufferId id) const {
+    const BufferRecord* record = Buffer(id);
+    if (!record) return {};
+    auto found = _contents.find(record->Native);
+    return found == _contents.end() ? std::span<const std::byte>{} : std::span<const std::byte>(found->second);
 }
 
 bool NullDevice::DoMakeShader(ShaderRecord& record, const ShaderDesc& desc) {

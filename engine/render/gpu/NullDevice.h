@@ -3,6 +3,8 @@
 // what would have been drawn, so tests and benchmarks can see the draws, uploads
 // and state changes of a frame on a machine with no graphics at all.
 
+#include <cstddef>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/render/gpu/Device.h"
@@ -30,11 +32,13 @@ public:
     /// Pipelines in the order they were applied since the last ClearRecord.
     const std::vector<PipelineId>& AppliedPipelines() const { return _applied; }
     void ClearRecord();
+    /// What a live buffer holds now (its data as made, then as updated); empty for a stale id.
+    std::span<const std::byte> BufferContents(BufferId id) const;
 
 protected:
-    bool DoMakeBuffer(BufferRecord&, std::span<const std::byte>) override { return true; }
-    void DoUpdateBuffer(BufferRecord&, std::span<const std::byte>) override {}
-    void DoDestroyBuffer(BufferRecord&) override {}
+    bool DoMakeBuffer(BufferRecord& record, std::span<const std::byte> data) override;
+    void DoUpdateBuffer(BufferRecord& record, std::span<const std::byte> data) override;
+    void DoDestroyBuffer(BufferRecord& record) override { _contents.erase(record.Native); }
     bool DoMakeTexture(TextureRecord&, const TextureDesc&) override { return true; }
     void DoDestroyTexture(TextureRecord&) override {}
     bool DoMakeShader(ShaderRecord& record, const ShaderDesc& desc) override;
@@ -50,6 +54,8 @@ protected:
     bool DoReadPixels(const TargetRecord*, int, int, int, int, std::vector<uint8_t>& rgba) override;
 
 private:
+    std::unordered_map<uint32_t, std::vector<std::byte>> _contents;  ///< by the buffer's made-up native name
+    uint32_t _nextName = 0;
     std::vector<RecordedDraw> _draws;
     std::vector<PipelineId> _applied;
     PipelineId _pipeline;

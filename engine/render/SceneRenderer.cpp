@@ -1,0 +1,422 @@
+#include "engine/render/SceneRenderer.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/core/Scene.h"
+#include "engine/fx/CameraBrain.h"
+#include "engine/log/Log.h"
+#include "engine/mesh/MeshFilter.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/BlobShadow.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Frustum.h"
+#include "engine/render/MeshCache.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/ShaderFiles.h"
+
+namespace Engine {
+
+using namespace Gpu;
+
+namespace {
+
+constexpr float c_near = 0.1f;
+constexpr int c_litOpaque = 0;
+constexpr int c_litTransparent = 1;
+constexpr int c_shadowFloats = 8;  ///< centre and radius, then opacity and three spare
+constexpr int c_instanceBytes = DrawList::c_instanceFloats * 4;
+
+/// How a renderer's material asks to be drawn.
+struct Surface {
+    Rgba Color;
+    Vec3 Emission{0};
+    bool Transparent = false;
+};
+
+Surface SurfaceOf(const Material* material) {
+    Surface s;
+    if (!material) return s;
+    if (material->HasProperty("_BaseColor")) s.Color = material->GetColor("_BaseColor");
+    else if (material->HasProperty("_Color")) s.Color = material->GetColor("_Color");
+    // The game blends the gem from its base colour to the paint it passed through.
+    if (material->HasProperty("_PaintColor"))
+        s.Color = Lerp(s.Color, material->GetColor("_PaintColor"), Clamp01(material->GetFloat("_LerpColor")));
+    const float glow = material->GetFloat("_Emission");
+    s.Emission = Vec3(s.Color.r, s.Color.g, s.Color.b) * glow;
+    s.Transparent = s.Color.a < 0.999f;
+    return s;
+}
+
+void Push(std::vector<float>& out, const Vec3& v) { out.insert(out.end(), {v.x, v.y, v.z}); }
+void Push(std::vector<float>& out, const Rgba& c) { out.insert(out.end(), {c.r, c.g, c.b}); }
+void Push(std::vector<float>& out, const Mat4& m) { out.insert(out.end(), &m[0][0], &m[0][0] + 16); }
+
+template <class T>
+std::span<const std::byte> Bytes(const std::vector<T>& v) {
+    return std::as_bytes(std::span<const T>(v));
+}
+
+/// What the camera shows this frame.
+struct View {
+    Vec3 Position{0};
+    Mat4 ViewProjection{1};
+};
+
+}  // namespace
+
+class SceneRendererImpl {
+public:
+    SceneRendererImpl(Device& device, const std::string& folder) : _device(device), _meshes(device) {
+        _ready = MakeLitPipelines(folder) && MakeSkyPipeline(folder) && MakeShadowPipeline(folder);
+        if (!_ready) Log::Error("renderer: " + _error);
+    }
+    ~SceneRendererImpl() {
+        for (auto id : _pipelines) _device.DestroyPipeline(id);
+        for (auto id : _shaders) _device.DestroyShader(id);
+        for (auto id : _buffers) _device.DestroyBuffer(id);
+        if (_instances) _device.DestroyBuffer(_instances);
+        if (_shadowInstances) _device.DestroyBuffer(_shadowInstances);
+    }
+
+    FrameStats Draw(World& world, const Viewport& viewport);
+
+    bool Ready() const { return _ready; }
+    const std::string& Error() const { return _error; }
+    SceneLighting& Lighting() { return _lighting; }
+    size_t CachedMeshes() const { return _meshes.Size(); }
+
+private:
+    ShaderId LoadShader(const std::string& folder, const std::string& name, const ShaderInterface& interface);
+    PipelineId Pipeline(const PipelineDesc& desc);
+    BufferId StaticBuffer(BufferKind kind, std::span<const std::byte> data, const char* label);
+    bool MakeLitPipelines(const std::string& folder);
+    bool MakeSkyPipeline(const std::string& folder);
+    bool MakeShadowPipeline(const std::string& folder);
+
+    View CameraView(Scene& scene, const Viewport& viewport) const;
+    void Collect(Scene& scene, const View& view, FrameStats& stats);
+    void CollectShadows(Scene& scene, const Frustum& frustum);
+    bool Stream(BufferId& buffer, size_t& capacity, std::span<const float> data, const char* label);
+    void DrawSky(const View& view);
+    void DrawBatches(const std::vector<DrawBatch>& batches, const View& view);
+    void DrawShadows(const View& view);
+    std::vector<float> LitUniforms(const View& view) const;
+
+    Device& _device;
+    MeshCache _meshes;
+    SceneLighting _lighting;
+    bool _ready = false;
+    std::string _error;
+
+    std::vector<ShaderId> _shaders;
+    std::vector<PipelineId> _pipelines;
+    std::vector<BufferId> _buffers;
+    PipelineId _lit[2];
+    PipelineId _sky, _shadow;
+    BufferId _skyTriangle, _quad, _quadIndices;
+
+    DrawList _list;
+    std::vector<float> _shadowData;
+    BufferId _instances, _shadowInstances;
+    size_t _instanceCapacity = 0, _shadowCapacity = 0;  ///< bytes
+};
+
+// ---- making the pipelines ---------------------------------------------------------------
+
+ShaderId SceneRendererImpl::LoadShader(const std::string& folder, const std::string& name,
+                                       const ShaderInterface& interface) {
+    std::string error;
+    auto desc = ReadShaderFiles(folder, name, interface, error);
+    if (!desc) {
+        _error = error;
+        return {};
+    }
+    ShaderId id = _device.MakeShader(*desc);
+    if (!id) _error = _device.LastError();
+    else _shaders.push_back(id);
+    return id;
+}
+
+PipelineId SceneRendererImpl::Pipeline(const PipelineDesc& desc) {
+    PipelineId id = _device.MakePipeline(desc);
+    if (!id) _error = _device.LastError();
+    else _pipelines.push_back(id);
+    return id;
+}
+
+BufferId SceneRendererImpl::StaticBuffer(BufferKind kind, std::span<const std::byte> data, const char* label) {
+    BufferId id = _device.MakeBuffer({kind, BufferUsage::Immutable, data.size(), data, label});
+    if (!id) _error = _device.LastError();
+    else _buffers.push_back(id);
+    return id;
+}
+
+bool SceneRendererImpl::MakeLitPipelines(const std::string& folder) {
+    ShaderInterface lit{{"a_position", "a_normal", "a_uv", "i_model0", "i_model1", "i_model2", "i_model3", "i_color",
+                         "i_emission"},
+                        {{"u_viewProj", UniformType::Mat4}, {"u_cameraPos", UniformType::Vec3},
+                         {"u_sunDir", UniformType::Vec3}, {"u_sunColor", UniformType::Vec3},
+                         {"u_skyAmbient", UniformType::Vec3}, {"u_groundAmbient", UniformType::Vec3},
+                         {"u_fogColor", UniformType::Vec3}, {"u_fogRange", UniformType::Vec2}},
+                        {}};
+    ShaderId shader = LoadShader(folder, "lit", lit);
+    if (!shader) return false;
+    PipelineDesc desc;
+    desc.Shader = shader;
+    desc.Layout.Strides[0] = MeshCache::c_floatsPerVertex * 4;
+    desc.Layout.Strides[1] = c_instanceBytes;
+    desc.Layout.PerInstance[1] = true;
+    desc.Layout.Attributes = {{0, VertexFormat::Float3, 0, 0},  {1, VertexFormat::Float3, 0, 12},
+                              {2, VertexFormat::Float2, 0, 24}, {3, VertexFormat::Float4, 1, 0},
+                              {4, VertexFormat::Float4, 1, 16}, {5, VertexFormat::Float4, 1, 32},
+                              {6, VertexFormat::Float4, 1, 48}, {7, VertexFormat::Float4, 1, 64},
+                              {8, VertexFormat::Float4, 1, 80}};
+    desc.Label = "lit opaque";
+    _lit[c_litOpaque] = Pipeline(desc);
+    desc.State = {BlendMode::Alpha, true, false, CullMode::Back, 0};
+    desc.Label = "lit transparent";
+    _lit[c_litTransparent] = Pipeline(desc);
+    return _lit[c_litOpaque] && _lit[c_litTransparent];
+}
+
+bool SceneRendererImpl::MakeSkyPipeline(const std::string& folder) {
+    ShaderInterface sky{{"a_corner"},
+                        {{"u_invViewProj", UniformType::Mat4}, {"u_cameraPos", UniformType::Vec3},
+                         {"u_skyTop", UniformType::Vec3}, {"u_horizon", UniformType::Vec3},
+                         {"u_ground", UniformType::Vec3}},
+                        {}};
+    ShaderId shader = LoadShader(folder, "sky", sky);
+    if (!shader) return false;
+    // One triangle that covers the screen, so the sky costs one draw and no seam.
+    const std::vector<float> corners{-1, -1, 3, -1, -1, 3};
+    _skyTriangle = StaticBuffer(BufferKind::Vertex, Bytes(corners), "sky triangle");
+    PipelineDesc desc;
+    desc.Shader = shader;
+    desc.Layout.Strides[0] = 8;
+    desc.Layout.Attributes = {{0, VertexFormat::Float2, 0, 0}};
+    desc.State = {BlendMode::Opaque, false, false, CullMode::None, 0};
+    desc.Indices = IndexType::None;
+    desc.Label = "sky";
+    _sky = Pipeline(desc);
+    return _sky && _skyTriangle;
+}
+
+bool SceneRendererImpl::MakeShadowPipeline(const std::string& folder) {
+    ShaderInterface shadow{{"a_corner", "i_shadow", "i_fade"},
+                           {{"u_viewProj", UniformType::Mat4}, {"u_darkness", UniformType::Float}},
+                           {}};
+    ShaderId shader = LoadShader(folder, "shadow", shadow);
+    if (!shader) return false;
+    const std::vector<float> corners{-1, -1, 1, -1, 1, 1, -1, 1};
+    const std::vector<uint32_t> indices{0, 1, 2, 0, 2, 3};
+    _quad = StaticBuffer(BufferKind::Vertex, Bytes(corners), "shadow quad");
+    _quadIndices = StaticBuffer(BufferKind::Index, Bytes(indices), "shadow quad indices");
+    PipelineDesc desc;
+    desc.Shader = shader;
+    desc.Layout.Strides[0] = 8;
+    desc.Layout.Strides[1] = c_shadowFloats * 4;
+    desc.Layout.PerInstance[1] = true;
+    desc.Layout.Attributes = {{0, VertexFormat::Float2, 0, 0}, {1, VertexFormat::Float4, 1, 0},
+                              {2, VertexFormat::Float4, 1, 16}};
+    desc.State = {BlendMode::Alpha, true, false, CullMode::None, -2};
+    desc.Label = "blob shadow";
+    _shadow = Pipeline(desc);
+    return _shadow && _quad && _quadIndices;
+}
+
+// ---- reading the scene ---------------------------------------------------------------------
+
+View SceneRendererImpl::CameraView(Scene& scene, const Viewport& viewport) const {
+    Vec3 position{0};
+    Quat rotation = c_identity;
+    float fov = 60;
+    // The brain has written its blended pose and the shake into its own transform.
+    if (auto* brain = scene.FindObjectOfType<CameraBrain>()) {
+        const Transform& t = brain->Owner().GetTransform();
+        position = t.Position();
+        rotation = t.Rotation();
+        fov = brain->FieldOfView();
+    }
+    const float aspect = float(viewport.Width) / float(viewport.Height);
+    const float far = std::max(_lighting.FogEnd * 1.5f, 400.0f);
+    // The engine's axes are left-handed (+X right, +Y up, +Z forward), so the
+    // camera looks down its +Z.
+    const Mat4 cameraToWorld = glm::translate(Mat4(1), position) * glm::mat4_cast(rotation);
+    const Mat4 projection = glm::perspectiveLH_NO(glm::radians(fov), aspect, c_near, far);
+    return {position, projection * glm::inverse(cameraToWorld)};
+}
+
+void SceneRendererImpl::Collect(Scene& scene, const View& view, FrameStats& stats) {
+    const Frustum frustum(view.ViewProjection);
+    for (Renderer* renderer : scene.FindObjectsOfType<Renderer>()) {
+        if (!renderer->Enabled()) continue;
+        auto* filter = renderer->Owner().GetComponent<MeshFilter>();
+        const Mesh* mesh = filter ? filter->GetMesh() : nullptr;
+        if (!mesh) continue;
+        const GpuMesh* gpu = _meshes.Get(*mesh);
+        if (!gpu) continue;
+        const Mat4& model = renderer->Owner().GetTransform().LocalToWorld();
+        const Vec3 center = Vec3(model * Vec4(gpu->Center, 1));
+        const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
+                                      glm::length(Vec3(model[2]))});
+        if (!frustum.MayTouch(center, gpu->Radius * scale)) {
+            ++stats.Culled;
+            continue;
+        }
+        const Surface surface = SurfaceOf(renderer->DrawnMaterial());
+        const int pipeline = surface.Transparent ? c_litTransparent : c_litOpaque;
+        _list.Add({pipeline, gpu, model, surface.Color, surface.Emission, glm::length(center - view.Position)},
+                  surface.Transparent);
+        ++stats.Objects;
+    }
+    CollectShadows(scene, frustum);
+}
+
+void SceneRendererImpl::CollectShadows(Scene& scene, const Frustum& frustum) {
+    _shadowData.clear();
+    for (BlobShadow* shadow : scene.FindObjectsOfType<BlobShadow>()) {
+        if (!shadow->Enabled() || shadow->Radius <= 0) continue;
+        // From just under the object, so that its own collider does not catch the ray.
+        const Transform& t = shadow->Owner().GetTransform();
+        const Vec3 from = t.Position() - Vec3(0, 0.01f, 0);
+        RaycastHit hit;
+        if (!Physics::Raycast(from, {0, -1, 0}, hit, shadow->MaxDistance, Physics::c_defaultRaycastLayers,
+                              TriggerQuery::Ignore))
+            continue;
+        if (!frustum.MayTouch(hit.Point, shadow->Radius)) continue;
+        const float nearness = 1 - hit.Distance / shadow->MaxDistance;
+        const Vec3 at = hit.Point + hit.Normal * 0.01f;
+        _shadowData.insert(_shadowData.end(), {at.x, at.y, at.z, shadow->Radius,
+                                               Clamp01(shadow->Opacity) * nearness, 0, 0, 0});
+    }
+}
+
+// ---- drawing ------------------------------------------------------------------------------
+
+bool SceneRendererImpl::Stream(BufferId& buffer, size_t& capacity, std::span<const float> data, const char* label) {
+    const size_t bytes = data.size() * sizeof(float);
+    if (bytes == 0) return true;
+    if (bytes > capacity) {
+        if (buffer) _device.DestroyBuffer(buffer);
+        capacity = std::max(bytes, capacity * 2);
+        buffer = _device.MakeBuffer({BufferKind::Vertex, BufferUsage::Dynamic, capacity, {}, label});
+        if (!buffer) {
+            capacity = 0;
+            return false;
+        }
+    }
+    return _device.UpdateBuffer(buffer, std::as_bytes(data));
+}
+
+std::vector<float> SceneRendererImpl::LitUniforms(const View& view) const {
+    std::vector<float> u;
+    u.reserve(36);
+    Push(u, view.ViewProjection);
+    Push(u, view.Position);
+    Push(u, glm::normalize(_lighting.SunDirection));
+    Push(u, _lighting.SunColor);
+    Push(u, _lighting.SkyAmbient);
+    Push(u, _lighting.GroundAmbient);
+    Push(u, _lighting.Horizon);
+    u.insert(u.end(), {_lighting.FogStart, _lighting.FogEnd});
+    return u;
+}
+
+void SceneRendererImpl::DrawSky(const View& view) {
+    std::vector<float> u;
+    Push(u, glm::inverse(view.ViewProjection));
+    Push(u, view.Position);
+    Push(u, _lighting.SkyTop);
+    Push(u, _lighting.Horizon);
+    Push(u, _lighting.Ground);
+    Bindings b;
+    b.VertexBuffers[0] = _skyTriangle;
+    _device.ApplyPipeline(_sky);
+    _device.ApplyBindings(b);
+    _device.ApplyUniforms(u);
+    _device.Draw(0, 3);
+}
+
+void SceneRendererImpl::DrawBatches(const std::vector<DrawBatch>& batches, const View& view) {
+    if (batches.empty()) return;
+    const std::vector<float> uniforms = LitUniforms(view);
+    int applied = -1;
+    for (const DrawBatch& batch : batches) {
+        if (batch.Pipeline != applied) {
+            _device.ApplyPipeline(_lit[batch.Pipeline]);
+            applied = batch.Pipeline;
+        }
+        Bindings b;
+        b.VertexBuffers[0] = batch.Mesh->Vertices;
+        b.VertexBuffers[1] = _instances;
+        b.VertexOffsets[1] = batch.First * c_instanceBytes;
+        b.IndexBuffer = batch.Mesh->Indices;
+        _device.ApplyBindings(b);
+        _device.ApplyUniforms(uniforms);
+        _device.Draw(0, batch.Mesh->IndexCount, batch.Count);
+    }
+}
+
+void SceneRendererImpl::DrawShadows(const View& view) {
+    if (_shadowData.empty()) return;
+    std::vector<float> u;
+    Push(u, view.ViewProjection);
+    u.push_back(_lighting.ShadowOpacity);
+    Bindings b;
+    b.VertexBuffers[0] = _quad;
+    b.VertexBuffers[1] = _shadowInstances;
+    b.IndexBuffer = _quadIndices;
+    _device.ApplyPipeline(_shadow);
+    _device.ApplyBindings(b);
+    _device.ApplyUniforms(u);
+    _device.Draw(0, 6, int(_shadowData.size() / c_shadowFloats));
+}
+
+FrameStats SceneRendererImpl::Draw(World& world, const Viewport& viewport) {
+    FrameStats stats;
+    if (!_ready || viewport.Width <= 0 || viewport.Height <= 0) return stats;
+    const DeviceCounters before = _device.Counters();
+    _meshes.ResetCounts();
+    _list.Clear();
+
+    Scene& scene = world.GetScene();
+    const View view = CameraView(scene, viewport);
+    Collect(scene, view, stats);
+    _list.Build();
+    const bool streamed = Stream(_instances, _instanceCapacity, _list.InstanceData(), "instances") &&
+                          Stream(_shadowInstances, _shadowCapacity, _shadowData, "shadow instances");
+
+    ClearAction clear{true, _lighting.Horizon, true, 1};
+    if (_device.BeginPass({viewport.Target, viewport.Width, viewport.Height, clear})) {
+        DrawSky(view);
+        if (streamed) {
+            DrawBatches(_list.Opaque(), view);
+            DrawShadows(view);
+            DrawBatches(_list.Transparent(), view);
+        }
+        _device.EndPass();
+    }
+    _meshes.DropGone();
+
+    const DeviceCounters& after = _device.Counters();
+    stats.DrawCalls = after.Draws - before.Draws;
+    stats.InstancedDraws = after.InstancedDraws - before.InstancedDraws;
+    stats.Refusals = after.Refusals - before.Refusals;
+    stats.MeshUploads = _meshes.Uploads();
+    stats.MeshBytes = _meshes.UploadBytes();
+    return stats;
+}
+
+// ---- the public face ----------------------------------------------------------------------
+
+SceneRenderer::SceneRenderer(Device& device, const std::string& shaderFolder)
+    : _impl(std::make_unique<SceneRendererImpl>(device, shaderFolder)) {}
+SceneRenderer::~SceneRenderer() = default;
+bool SceneRenderer::IsReady() const { return _impl->Ready(); }
+const std::string& SceneRenderer::Error() const { return _impl->Error(); }
+FrameStats SceneRenderer::Draw(World& world, const Viewport& viewport) { return _impl->Draw(world, viewport); }
+SceneLighting& SceneRenderer::Lighting() { return _impl->Lighting(); }
+size_t SceneRenderer::CachedMeshes() const { return _impl->CachedMeshes(); }
+
+}  // namespace Engine

@@ -1,0 +1,26 @@
+#pragma once
+// Reads a shader's two sources from the asset folder: <folder>/<name>.vert and
+// <folder>/<name>.frag, "#version 300 es" both, so that the same files serve the
+// desktop and WebGL 2.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/render/gpu/GpuDesc.h"
+
+namespace Engine {
+
+/// What a shader file pair must declare, besides its sources.
+struct ShaderInterface {
+    std::vector<std::string> Attributes;
+    std::vector<Gpu::UniformDecl> Uniforms;
+    std::vector<std::string> Samplers;
+};
+
+/// The description of shader `name`, or nothing with `error` naming the file that
+/// is missing or unreadable.
+std::optional<Gpu::ShaderDesc> ReadShaderFiles(const std::string& folder, const std::string& name,
+                                               const ShaderInterface& interface, std::string& error);
+
+}  // namespace Engine
