@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "Control/ControlEvents.h"
+#include "GameFixture.h"
 #include "Flow/LevelEvents.h"
 #include "Utility/MessageBus.h"
-#include "engine/frame/World.h"
 
 namespace {
 
@@ -19,9 +19,8 @@ Flow::AddMoneyEvent Money(int32_t amount) {
     return ev;
 }
 
-class BusTest : public ::testing::Test {
+class BusTest : public Testing::GameFixture {
 protected:
-    Engine::World world;
     std::vector<std::string> seen;
 };
 

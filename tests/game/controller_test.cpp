@@ -14,10 +14,10 @@
 #include "Control/SplineController.h"
 #include "Control/SteerFeel.h"
 #include "Flow/LevelEvents.h"
+#include "GameFixture.h"
 #include "Models/PlayerAnimator.h"
 #include "Utility/MessageBus.h"
 #include "engine/core/Scene.h"
-#include "engine/frame/World.h"
 #include "engine/fx/Animator.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedFingerSource.h"
@@ -34,7 +34,7 @@ using Engine::Vec2;
 using Engine::Vec3;
 using Utility::MessageBus;
 
-constexpr float c_dt = 1.0f / 60;
+using Testing::c_dt;
 const Vec2 c_middle{540, 960};
 
 /// A body with an animator that declares "run", so the controllers' calls land.
@@ -45,15 +45,14 @@ Engine::Animator& AddRunAnimator(Engine::GameObject& body) {
     return animator;
 }
 
-class ControllerFixture : public ::testing::Test {
+class ControllerFixture : public Testing::GameFixture {
 protected:
-    ControllerFixture() {
+    ControllerFixture() : GameFixture(c_dt, {.Seed = 1, .FixedDeltaTime = c_dt}) {
         Engine::Input::SetSource(fingers);
         MessageBus::OnEvent<Flow::RunnerFinishedEvent>().Subscribe(
             [this](const Flow::RunnerFinishedEvent&) { finishedAt.push_back(Engine::Time::FrameCount()); });
     }
 
-    void Frames(int n, float dt = c_dt) { world.Run(n, dt); }
 
     /// Drags finger `id` by `dx` pixels a frame for `frames` frames.
     void Drag(int id, float dx, int frames, float dt = c_dt) {
@@ -63,8 +62,6 @@ protected:
         }
     }
 
-    Engine::World world{{.Seed = 1, .FixedDeltaTime = c_dt}};
-    Engine::Scene& scene = world.GetScene();
     std::shared_ptr<Engine::ScriptedFingerSource> fingers = std::make_shared<Engine::ScriptedFingerSource>();
     std::vector<long> finishedAt;
 };
@@ -119,19 +116,20 @@ TEST_F(SplineControllerTest, ActivationAloneRunsTheBodyAtMoveSpeedAndProgressIsT
     EXPECT_EQ(controller->GetProgress(), stoppedAt);
 }
 
-TEST(SplineControllerStart, ALevelStartedBeforeTheFirstFrameKeepsRunning) {
+class SplineControllerStart : public Testing::GameFixture {};
+
+TEST_F(SplineControllerStart, ALevelStartedBeforeTheFirstFrameKeepsRunning) {
     // The game screen may start a level in the very frame the level was copied in,
     // before the controller's first frame; that frame must not stop the runner again.
-    Engine::World world{{.FixedDeltaTime = c_dt}};
-    auto& track = world.GetScene().CreateObject("Track");
+    auto& track = scene.CreateObject("Track");
     auto& spline = track.AddComponent<Engine::Spline>();
     spline.SetPoints({{0, 0, 0}, {0, 0, 100}});
-    auto& body = world.GetScene().CreateObject("Body");
+    auto& body = scene.CreateObject("Body");
     auto& follower = body.AddComponent<Engine::SplineFollower>();
     follower.Spline = &spline;
     auto& controller = body.AddComponent<Control::SplineController>();
     controller.SetActive(true);
-    world.Run(60, c_dt);
+    Frames(60);
     EXPECT_EQ(follower.FollowSpeed, 8);
     EXPECT_NEAR(body.GetTransform().Position().z, 8, 0.2f);
 }
@@ -278,7 +276,7 @@ TEST_F(SplineControllerTest, TheEndOfTheTrackIsAnnouncedOnceAndStopsTheFollower)
 }
 
 TEST_F(SplineControllerTest, WithoutAFollowerItStandsStillAndSaysNothing) {
-    Engine::LogCapture log;
+    log.Clear();
     auto& lone = scene.CreateObject("Lone");
     auto& bare = lone.AddComponent<Control::SplineController>();
     fingers->Press(1, c_middle);
@@ -388,7 +386,7 @@ TEST_F(BasicControllerTest, SteersWithinItsBandAndWithMoveWhenFingerDownMovesOnl
 }
 
 TEST_F(BasicControllerTest, WithoutAFinishItSaysSoOnceAndRunsOn) {
-    Engine::LogCapture log;
+    log.Clear();
     scene.DestroyImmediate(*scene.FindWithTag("Finish"));
     Frames(1);
     controller->SetActive(true);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "GameFixture.h"
 #include "Models/CutPlanes.h"
 #include "Models/Upgrade/Cutter.h"
 #include "Test/ConcavCutter.h"
@@ -34,9 +35,7 @@ using Engine::KeyCode;
 using Engine::Vec3;
 using Engine::Vec4;
 
-constexpr float c_dt = 1.0f / 60;
-
-class BenchTest : public ::testing::Test {
+class BenchTest : public Testing::GameFixture {
 protected:
     BenchTest() { Engine::Keys::SetSource(keys); }
 
@@ -60,13 +59,9 @@ protected:
         keys->Tap(key);
         Frames(2);
     }
-    void Frames(int n) { world.Run(n, c_dt); }
     const Engine::Mesh& MeshOf(const GameObject& o) const { return *o.GetComponent<Engine::MeshFilter>()->GetMesh(); }
     static Engine::Material& Mat(GameObject& o) { return o.GetComponent<Engine::Renderer>()->GetMaterial(); }
 
-    Engine::LogCapture log;
-    Engine::World world;
-    Engine::Scene& scene = world.GetScene();
     std::shared_ptr<Engine::ScriptedKeySource> keys = std::make_shared<Engine::ScriptedKeySource>();
 };
 
@@ -124,7 +119,7 @@ TEST_F(CutTesterTest, CShowsAndHidesTheLiveLinesAndEIsIgnoredWhileTheyAreHidden)
     Frames(90);
     EXPECT_FALSE(cutter->IsCutting());
     EXPECT_EQ(gem->GetComponent<Engine::MeshFilter>()->SharedMesh(), before);
-    EXPECT_TRUE(log.Texts(Engine::LogLevel::Error).empty());
+    EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(CutTesterTest, EWhileTheLinesShowCutsTheFirstGroupOnceAndTheBenchRests) {
@@ -143,7 +138,7 @@ TEST_F(CutTesterTest, EWhileTheLinesShowCutsTheFirstGroupOnceAndTheBenchRests) {
     EXPECT_FALSE(planes->IsActive());
     EXPECT_EQ(LiveLines(), 0);
     Frames(5);
-    EXPECT_TRUE(log.Texts(Engine::LogLevel::Error).empty());
+    EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(CutTesterTest, TheZeroKeyTogglesTheDesignedLinesOfTheFirstGroup) {
@@ -219,7 +214,7 @@ TEST_F(ConcavCutterTest, AMarkerThatMissesKeepsWhatIsAboveItAndPassesWhatIsBelow
     target->GetComponent<Engine::MeshFilter>()->SetSharedMesh(std::shared_ptr<Engine::Mesh>(Engine::Shapes::Box({1, 1, 1})));
     carver->DoCutMany({carver->planes[1]}, {0, 0.25f, 0});
     EXPECT_NEAR(Engine::MeshOps::Volume(MeshOf(*target)), 0.25f, 1e-4f);
-    EXPECT_TRUE(log.Texts(Engine::LogLevel::Error).empty());
+    EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(ConcavCutterTest, ThePlanesAreFedToTheTargetEveryFrame) {

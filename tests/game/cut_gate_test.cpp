@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "Documents.h"
 #include "ColorConstants.h"
 #include "Control/ControlEvents.h"
 #include "CutCompleteZone.h"
+#include "GameFixture.h"
 #include "Models/CutPlanes.h"
 #include "Models/DiamondPlayer.h"
 #include "Models/StandInBody.h"
@@ -42,7 +42,7 @@ using Engine::Json;
 using Engine::Vec3;
 using Models::Upgrade::CutUpgrade;
 
-constexpr float c_dt = 1.0f / 60;
+using Testing::c_dt;
 constexpr int c_floorLayer = 8;
 constexpr int c_gemLayer = 9;
 
@@ -52,7 +52,7 @@ struct Speed {
 };
 
 /// One track with a gem and its gates, in a world of its own.
-class GateBench {
+class GateBench : public Testing::SteppedWorld {
 public:
     struct GateLayout {
         bool Side = false;
@@ -127,10 +127,9 @@ public:
                {"children",
                 {{{"name", "Head"}, {"id", "head"}, {"rotation", {0, 0, -90}}, {"children", {{{"name", "Laser"}}}}},
                  {{"name", "Ray"}, {"id", "ray"}, {"rotation", {90, 0, 0}}}}}}}}};
-        return *Vorel::Testing::AdoptDocument(scene, doc, "cut_gates.json").GetComponent<CutUpgrade>();
+        return Testing::ComponentOf<CutUpgrade>(Testing::AdoptDocument(scene, doc, "cut_gates.json"));
     }
 
-    void Frames(int n) { world.Run(n, c_dt); }
     /// Puts the body at `x` sideways and `z` along the track.
     void Place(float x, float z) { body->GetTransform().SetPosition({x, 0, z}); }
     void Enter(CutUpgrade& gate) { static_cast<Engine::Component&>(gate).OnTriggerEnter(*gemCollider); }
@@ -154,8 +153,6 @@ public:
         return Engine::AngleBetween(model->GetTransform().LocalRotation(), Engine::Euler({0, degrees, 0}));
     }
 
-    Engine::World world;
-    Engine::Scene& scene = world.GetScene();
     ColorConstants palette;
     GameObject* body = nullptr;
     GameObject* model = nullptr;
@@ -168,11 +165,7 @@ public:
 
 using Gates = std::vector<GateBench::GateLayout>;
 
-class CutGateTest : public ::testing::Test {
-protected:
-    std::vector<std::string> Errors() const { return log.Texts(Engine::LogLevel::Error); }
-    Engine::LogCapture log;
-};
+class CutGateTest : public ::testing::Test, protected Testing::CapturedLog {};
 
 TEST_F(CutGateTest, EntryShowsTheLinesSlowsTheGemAndTheLiveLinesFollowIt) {
     for (bool side : {false, true}) {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Documents.h"
 #include "ColorConstants.h"
+#include "GameFixture.h"
 #include "Models/CutPlanes.h"
 #include "Models/DiamondPlayer.h"
 #include "Models/ModelTypes.h"
@@ -28,18 +28,12 @@ using Engine::Vec3;
 using Engine::Vec4;
 using Models::CutPlanes;
 
-constexpr float c_dt = 1.0f / 60;
+using Testing::ExpectNear;
+
 constexpr float c_eps = 1e-5f;
 const Vec4 c_noPosition{0, 0, 0, 0}, c_noNormal{0, 0, 1, 0};
 
-void ExpectNear(const Vec3& actual, const Vec3& expected, const std::string& what) {
-    for (int k = 0; k < 3; ++k) EXPECT_NEAR(actual[k], expected[k], c_eps) << what << " [" << k << "]";
-}
-void ExpectNear(const Vec4& actual, const Vec4& expected, const std::string& what) {
-    for (int k = 0; k < 4; ++k) EXPECT_NEAR(actual[k], expected[k], c_eps) << what << " [" << k << "]";
-}
-
-class CutPlanesTest : public ::testing::Test {
+class CutPlanesTest : public Testing::GameFixture {
 protected:
     CutPlanesTest() {
         model = &scene.CreateObject("Gem");
@@ -64,14 +58,9 @@ protected:
         for (auto* m : markers) group.Planes.emplace_back(m);
         return group;
     }
-    void Frames(int n = 1) { world.Run(n, c_dt); }
     Engine::Material& Mat() { return model->GetComponent<Engine::Renderer>()->GetMaterial(); }
     const std::vector<Vec4>& Array(const char* name) { return Mat().GetVectorArray(name); }
-    std::vector<std::string> Errors() const { return log.Texts(LogLevel::Error); }
 
-    Engine::LogCapture log;  // first, so it sees everything the fixture sets off
-    Engine::World world;
-    Engine::Scene& scene = world.GetScene();
     Engine::GameObject* model = nullptr;
     Engine::GameObject* dummy = nullptr;
     CutPlanes* planes = nullptr;
@@ -101,8 +90,8 @@ TEST_F(CutPlanesTest, TheActiveGroupIsFedEveryFrameAndKeptWhenSwitchedOff) {
             const std::string at = "entry " + std::to_string(i);
             if (i < markers.size()) {
                 const auto& t = markers[i]->GetTransform();
-                ExpectNear(positions[i], Vec4(t.Position(), 0), at);
-                ExpectNear(normals[i], Vec4(t.Up(), 0), at);
+                ExpectNear(positions[i], Vec4(t.Position(), 0), c_eps, at);
+                ExpectNear(normals[i], Vec4(t.Up(), 0), c_eps, at);
             } else {
                 EXPECT_EQ(positions[i], c_noPosition) << at;
                 EXPECT_EQ(normals[i], c_noNormal) << at;
@@ -110,14 +99,14 @@ TEST_F(CutPlanesTest, TheActiveGroupIsFedEveryFrameAndKeptWhenSwitchedOff) {
         }
     };
     check({a, b, c});
-    ExpectNear(Vec3(Array("_planeNormals")[0]), {-1, 0, 0}, "a marker turned a quarter about z");
+    ExpectNear(Vec3(Array("_planeNormals")[0]), {-1, 0, 0}, c_eps, "a marker turned a quarter about z");
 
     // The markers ride with the gem model, and the feed follows them.
     model->GetTransform().SetPosition({2, 1, 3});
     a->GetTransform().SetLocalEulerAngles({90, 0, 0});
     Frames();
     check({a, b, c});
-    ExpectNear(Vec3(Array("_planePositions")[2]), {2, 2, 3}, "the top marker after the gem moved");
+    ExpectNear(Vec3(Array("_planePositions")[2]), {2, 2, 3}, c_eps, "the top marker after the gem moved");
 
     // Switching off, even under an index no group has, stops the feed and keeps what was sent.
     const auto sent = Array("_planePositions");
@@ -169,7 +158,7 @@ TEST_F(CutPlanesTest, TheLiveLinesShiftByTheSidewaysMisalignment) {
         for (auto* m : {m0, m1, m2}) m->GetTransform().SetEulerAngles({0, c.markerYaw, 0});
         log.Clear();
         const Vec3 shift = planes->SetCutPlanes(Vec3(0, 1, 0) + c.aimFromCentre);
-        ExpectNear(shift, c.shift, "shift");
+        ExpectNear(shift, c.shift, c_eps, "shift");
 
         const float offset = glm::dot(c.shift, dummy->GetTransform().Right());
         auto infos = log.Texts(LogLevel::Info);
@@ -185,7 +174,7 @@ TEST_F(CutPlanesTest, TheLiveLinesShiftByTheSidewaysMisalignment) {
         ASSERT_EQ(live.size(), 10u);
         const Engine::GameObject* markers[] = {m0, m1, m2};
         for (size_t i = 0; i < 10; ++i) {
-            if (i < 3) ExpectNear(live[i], Vec4(markers[i]->GetTransform().Position() + c.shift, 0), "live entry");
+            if (i < 3) ExpectNear(live[i], Vec4(markers[i]->GetTransform().Position() + c.shift, 0), c_eps, "live entry");
             else EXPECT_EQ(live[i], c_noPosition) << i;
         }
     }
@@ -270,7 +259,7 @@ TEST_F(CutPlanesTest, AGroupWithoutMarkersShiftsNothingAndSaysSoOnce) {
     Frames(3);
     EXPECT_EQ(Array("_planePositions"), std::vector<Vec4>(10, c_noPosition));
     EXPECT_EQ(Array("_planeNormals"), std::vector<Vec4>(10, c_noNormal));
-    for (int i = 0; i < 3; ++i) ExpectNear(planes->SetCutPlanes({1, 0, 0}), {0, 0, 0}, "shift");
+    for (int i = 0; i < 3; ++i) ExpectNear(planes->SetCutPlanes({1, 0, 0}), {0, 0, 0}, c_eps, "shift");
     EXPECT_EQ(Array("_cutPlanePositions"), std::vector<Vec4>(10, c_noPosition));
     EXPECT_EQ(planes->CalculateScore({0, 0, 0}, {0, 1, 0}), 0.0f);
     EXPECT_TRUE(planes->GetPlanes().empty());
@@ -290,10 +279,10 @@ TEST_F(CutPlanesTest, MarkersPastTheShadersTenAreCutButNotShown) {
     ASSERT_EQ(positions.size(), 10u);
     ASSERT_EQ(Array("_planeNormals").size(), 10u);
     for (size_t i = 0; i < 10; ++i)
-        ExpectNear(positions[i], Vec4(markers[i]->GetTransform().Position(), 0), "entry " + std::to_string(i));
+        ExpectNear(positions[i], Vec4(markers[i]->GetTransform().Position(), 0), c_eps, "entry " + std::to_string(i));
 
     // The centre of the cut is that of all its markers.
-    ExpectNear(planes->SetCutPlanes({1.2f, 0, 0}), {0, 0, 0}, "aimed at the centre of all twelve");
+    ExpectNear(planes->SetCutPlanes({1.2f, 0, 0}), {0, 0, 0}, c_eps, "aimed at the centre of all twelve");
     EXPECT_EQ(Array("_cutPlanePositions").size(), 10u);
     EXPECT_EQ(Errors(), std::vector<std::string>{
                             "Gem: cut group 0 holds 12 plane markers; the gem's shader shows only the first 10"});
@@ -309,19 +298,19 @@ TEST_F(CutPlanesTest, ADestroyedMarkerLeavesItsEntryEmptyAndTheRestWorking) {
     scene.DestroyImmediate(*m1);
     Frames(2);
     const auto& positions = Array("_planePositions");
-    ExpectNear(positions[0], Vec4(0.5f, 1, 0, 0), "entry 0");
+    ExpectNear(positions[0], Vec4(0.5f, 1, 0, 0), c_eps, "entry 0");
     EXPECT_EQ(positions[1], c_noPosition);
     EXPECT_EQ(Array("_planeNormals")[1], c_noNormal);
-    ExpectNear(positions[2], Vec4(-0.5f, 1.5f, 0, 0), "entry 2");
+    ExpectNear(positions[2], Vec4(-0.5f, 1.5f, 0, 0), c_eps, "entry 2");
     // Measured from the live markers' centre, x = 0.
-    ExpectNear(planes->SetCutPlanes({1.1f, 0, 0}), {0.1f, 0, 0}, "shift");
+    ExpectNear(planes->SetCutPlanes({1.1f, 0, 0}), {0.1f, 0, 0}, c_eps, "shift");
     EXPECT_EQ(Array("_cutPlanePositions")[1], c_noPosition);
     EXPECT_EQ(Errors(), std::vector<std::string>{"Gem: plane marker 1 of cut group 0 is missing"});
 
     // The first marker gone too: the next one stands in for it.
     scene.DestroyImmediate(*m0);
     EXPECT_NEAR(planes->CalculateScore({0, 1.5f, 0}, {0, 1, 0}), 1, c_eps);
-    ExpectNear(planes->SetCutPlanes({0.5f, 0, 0}), {0, 0, 0}, "shift from the one marker left");
+    ExpectNear(planes->SetCutPlanes({0.5f, 0, 0}), {0, 0, 0}, c_eps, "shift from the one marker left");
     EXPECT_EQ(Errors().size(), 2u);  // and marker 0 is reported missing
 }
 
@@ -334,7 +323,7 @@ TEST_F(CutPlanesTest, AnIndexOutsideTheGroupsIsReportedOnceAndHandsOutNothing) {
         planes->ActivatePlane(index, true);
         Frames(3);
         EXPECT_TRUE(planes->GetPlanes().empty());
-        ExpectNear(planes->SetCutPlanes({1, 1, 0}), {0, 0, 0}, "shift");
+        ExpectNear(planes->SetCutPlanes({1, 1, 0}), {0, 0, 0}, c_eps, "shift");
         EXPECT_EQ(planes->CalculateScore({0, 1, 0}, {0, 1, 0}), 0.0f);
         EXPECT_EQ(Errors(), std::vector<std::string>{"Gem: there is no cut group at index " + std::to_string(index) +
                                                      " (the gem has 1)"});
@@ -348,11 +337,11 @@ TEST_F(CutPlanesTest, WithoutAForwardDummyTheLiveLinesStayOnTheDesign) {
     planes->ForwardDummy = nullptr;
     Frames();
     planes->ActivatePlane(0, true);
-    for (int i = 0; i < 2; ++i) ExpectNear(planes->SetCutPlanes({3, 1, 0}), {0, 0, 0}, "shift");
+    for (int i = 0; i < 2; ++i) ExpectNear(planes->SetCutPlanes({3, 1, 0}), {0, 0, 0}, c_eps, "shift");
     const auto& live = Array("_cutPlanePositions");
     ASSERT_EQ(live.size(), 10u);
-    ExpectNear(live[0], {0.5f, 1, 0, 0}, "entry 0");
-    ExpectNear(live[1], {0, 2, 0, 0}, "entry 1");
+    ExpectNear(live[0], {0.5f, 1, 0, 0}, c_eps, "entry 0");
+    ExpectNear(live[1], {0, 2, 0, 0}, c_eps, "entry 1");
     EXPECT_EQ(live[2], c_noPosition);
     EXPECT_TRUE(log.Texts(LogLevel::Info).empty());  // no offset to speak of
     EXPECT_EQ(Errors(), std::vector<std::string>{
@@ -370,7 +359,7 @@ TEST_F(CutPlanesTest, AGemModelWithoutARendererStillMeasures) {
     cut.ActivatePlane(0, true);
     cut.ActivateCutPlanes(true);
     Frames(2);
-    ExpectNear(cut.SetCutPlanes({1.25f, 0, 0}), {0.25f, 0, 0}, "shift");
+    ExpectNear(cut.SetCutPlanes({1.25f, 0, 0}), {0.25f, 0, 0}, c_eps, "shift");
     EXPECT_EQ(Errors().size(), 1u);
 }
 
@@ -389,7 +378,7 @@ TEST_F(CutPlanesTest, FindNamesAMissingGemOrAMissingCutPlanes) {
 
 // ---- documents ---------------------------------------------------------------------
 
-class CutPlanesDocumentTest : public ::testing::Test {
+class CutPlanesDocumentTest : public Testing::GameFixture {
 protected:
     CutPlanesDocumentTest() { Models::RegisterModelTypes(); }
 
@@ -411,11 +400,7 @@ protected:
         for (int i = 0; i < n; ++i) ids.push_back("@p" + std::to_string(i));
         return ids;
     }
-    Engine::GameObject& Load(const Json& doc) {
-        return Vorel::Testing::AdoptDocument(world.GetScene(), doc, "cut.json");
-    }
-
-    Engine::World world;
+    Engine::GameObject& Load(const Json& doc) { return GameFixture::Load(doc, "cut.json"); }
 };
 
 TEST_F(CutPlanesDocumentTest, AGroupIsReadUnderItsNamesAndRefusedWithoutOneToTenMarkers) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "GameFixture.h"
 #include "Models/CutPlanes.h"
 #include "Models/Upgrade/Cutter.h"
 #include "Utility/Utils.h"
@@ -35,14 +36,11 @@ using Models::Upgrade::Cutter;
 using Models::Upgrade::CutJournal;
 using Models::Upgrade::CutSliceHappening;
 
-constexpr float c_dt = 1.0f / 60;
+using Testing::c_dt;
+using Testing::ExpectNear;
 constexpr int c_floorLayer = 8;
 constexpr int c_gemLayer = 9;
 constexpr float c_eps = 1e-4f;
-
-void ExpectNear(const Vec3& actual, const Vec3& expected, const std::string& what, float eps = c_eps) {
-    for (int k = 0; k < 3; ++k) EXPECT_NEAR(actual[k], expected[k], eps) << what << " [" << k << "]";
-}
 
 /// Plane markers by the way their normal (up axis) points.
 const Vec3 c_normalX{0, 0, -90};   ///< up +x, right -y (the beam's edge on top), forward +z
@@ -55,7 +53,7 @@ struct Slice {
     CutSliceHappening What;
 };
 
-class CutterTest : public ::testing::Test {
+class CutterTest : public Testing::GameFixture {
 protected:
     CutterTest() {
         gem = &scene.CreateObject("Gem");
@@ -117,7 +115,6 @@ protected:
         });
         return Engine::Time::Now();
     }
-    void Frames(int n) { world.Run(n, c_dt); }
     /// Runs frames until the cut has called back, at most `seconds`.
     void UntilDone(double seconds) {
         for (int i = 0; i < static_cast<int>(seconds / c_dt) && done.empty(); ++i) Frames(1);
@@ -134,9 +131,6 @@ protected:
         return Engine::AngleBetween(o.GetTransform().LocalRotation(), Engine::Euler({0, degrees, 0}));
     }
 
-    Engine::LogCapture log;
-    Engine::World world;
-    Engine::Scene& scene = world.GetScene();
     GameObject* gem = nullptr;
     GameObject* rig = nullptr;
     GameObject* head = nullptr;
@@ -152,8 +146,8 @@ protected:
 /// The box's extent along each axis of the gem's own space.
 void ExpectBounds(const Engine::Mesh& mesh, const Vec3& lo, const Vec3& hi, const std::string& what) {
     auto [min, max] = mesh.Bounds();
-    ExpectNear(min, lo, what + " min", 1e-3f);
-    ExpectNear(max, hi, what + " max", 1e-3f);
+    ExpectNear(min, lo, 1e-3f, what + " min");
+    ExpectNear(max, hi, 1e-3f, what + " max");
     EXPECT_TRUE(Engine::MeshOps::IsClosed(mesh)) << what;
 }
 
@@ -162,7 +156,7 @@ TEST_F(CutterTest, OnePassSlicesOnceWithoutATurnAndTheLaserStaysOn) {
     Engine::Handle<GameObject> markerAlive(marker);
     const double start = Cut(1);
     EXPECT_EQ(marker->Parent(), nullptr);  // detached at once, keeping its pose
-    ExpectNear(marker->GetTransform().Position(), {0.25f, 1, 0}, "detached marker");
+    ExpectNear(marker->GetTransform().Position(), {0.25f, 1, 0}, c_eps, "detached marker");
     for (int i = 0; i < 70 && done.empty(); ++i) {
         Frames(1);
         EXPECT_TRUE(laser->ActiveSelf()) << "frame " << i;
@@ -179,7 +173,7 @@ TEST_F(CutterTest, OnePassSlicesOnceWithoutATurnAndTheLaserStaysOn) {
     EXPECT_NEAR(Engine::Haptics::Count(Engine::HapticStrength::Medium), 60, 1);
     Frames(1);
     EXPECT_FALSE(markerAlive) << "the marker is destroyed";
-    for (auto& line : log.Texts(Engine::LogLevel::Error)) ADD_FAILURE() << line;
+    for (auto& line : Errors()) ADD_FAILURE() << line;
 }
 
 TEST_F(CutterTest, OneMarkerInFourPassesCutsFourSidesAQuarterTurnApart) {
@@ -213,7 +207,7 @@ TEST_F(CutterTest, OneMarkerInFourPassesCutsFourSidesAQuarterTurnApart) {
     // The four local normals are the four sides: they cancel out.
     Vec3 sum(0);
     for (auto& s : slices) sum += s.What.Normal;
-    ExpectNear(sum, {0, 0, 0}, "the four cut normals", 1e-3f);
+    ExpectNear(sum, {0, 0, 0}, 1e-3f, "the four cut normals");
     ExpectBounds(GemMesh(), {-0.25f, -0.5f, -0.25f}, {0.25f, 0.5f, 0.25f}, "four sides cut");
     EXPECT_NEAR(Engine::MeshOps::Volume(GemMesh()), 0.25f, 1e-3f);
     EXPECT_NEAR(Engine::Haptics::Count(Engine::HapticStrength::Medium), 240, 4);
@@ -280,7 +274,7 @@ TEST_F(CutterTest, APlaneThatMissesChangesNothingButStillSweepsAndBuzzes) {
     EXPECT_TRUE(slices.empty());
     EXPECT_TRUE(Pieces().empty());
     EXPECT_EQ(scene.Roots().size(), roots);  // the detached marker is gone again, no piece came
-    ExpectNear(head->GetTransform().Position() - sweepStart, {0, 0, -1}, "the sweep along the marker");
+    ExpectNear(head->GetTransform().Position() - sweepStart, {0, 0, -1}, c_eps, "the sweep along the marker");
     EXPECT_NEAR(Engine::Haptics::Count(Engine::HapticStrength::Medium), 60, 1);
 }
 
@@ -314,14 +308,14 @@ TEST_F(CutterTest, TheHeadSweepsTheMarkersEdgeAtItsOwnHeightOrInTheSideCuttersMi
         head->GetTransform().SetPosition({0, 3, 0});
         head->GetTransform().SetEulerAngles(c.HeadEuler);
         Cut(1, {0, 0, 0.1f});
-        ExpectNear(head->GetTransform().Position(), c.Start, "sweep start");
+        ExpectNear(head->GetTransform().Position(), c.Start, c_eps, "sweep start");
         Frames(30);
         const Vec3 half = head->GetTransform().Position();
         EXPECT_GT(half.z, c.End.z);
         EXPECT_LT(half.z, c.Start.z);
         UntilDone(2);
         Frames(1);
-        ExpectNear(head->GetTransform().Position(), c.End, "sweep end");
+        ExpectNear(head->GetTransform().Position(), c.End, c_eps, "sweep end");
     }
 }
 
@@ -338,18 +332,18 @@ TEST_F(CutterTest, TheAimKeepsItsLastFloorHitAndCanCutLatches) {
 
     ray->GetTransform().SetEulerAngles({90, 0, 0});  // down, beside the gem
     Frames(1);
-    ExpectNear(cutter->HitPos, {4, 0, 0}, "the floor under the ray");
+    ExpectNear(cutter->HitPos, {4, 0, 0}, c_eps, "the floor under the ray");
     EXPECT_FALSE(cutter->CanCut);  // the floor is not cuttable
 
     ray->GetTransform().SetEulerAngles({-90, 0, 0});
     Frames(1);
-    ExpectNear(cutter->HitPos, {4, 0, 0}, "kept while the ray hits nothing");
+    ExpectNear(cutter->HitPos, {4, 0, 0}, c_eps, "kept while the ray hits nothing");
 
     ray->GetTransform().SetEulerAngles({90, 0, 0});
     ray->GetTransform().SetPosition({0.25f, 3, 0});
     Frames(1);
     EXPECT_TRUE(cutter->CanCut);  // the gem is under the beam
-    ExpectNear(cutter->HitPos, {0.25f, 0, 0}, "the floor under the gem's beam");
+    ExpectNear(cutter->HitPos, {0.25f, 0, 0}, c_eps, "the floor under the gem's beam");
     gem->GetTransform().SetPosition({0, 1, 10});
     Frames(3);
     EXPECT_TRUE(cutter->CanCut);  // gone from the beam, but once is enough
@@ -397,7 +391,7 @@ TEST_F(PieceTest, ThePieceFliesStraightAwayFromTheCutterFallsAndIsGoneThreeSecon
         const Vec3 v = body->Velocity;
         const Vec3 flat{v.x, 0, v.z};
         if (glm::length(c.Away) > 0) {
-            ExpectNear(glm::normalize(flat), c.Away, "direction", 1e-3f);
+            ExpectNear(glm::normalize(flat), c.Away, 1e-3f, "direction");
             EXPECT_NEAR(glm::length(flat), 200.0f / 60, 0.05f);
         } else {
             EXPECT_LT(glm::length(flat), 1e-3f);
@@ -419,8 +413,8 @@ TEST_F(PieceTest, APieceKeepsTheGemsOwnScaleNotItsParents) {
     Cut(1);
     UntilDone(2);
     ASSERT_EQ(Pieces().size(), 1u);
-    ExpectNear(Pieces()[0]->GetTransform().LocalScale(), gem->GetTransform().LocalScale(), "piece scale");
-    ExpectNear(Pieces()[0]->GetTransform().Position(), gem->GetTransform().Position(), "piece position");
+    ExpectNear(Pieces()[0]->GetTransform().LocalScale(), gem->GetTransform().LocalScale(), c_eps, "piece scale");
+    ExpectNear(Pieces()[0]->GetTransform().Position(), gem->GetTransform().Position(), c_eps, "piece position");
 }
 
 TEST_F(CutterTest, ACutOfNoPassesIsReportedAndCutsOnce) {

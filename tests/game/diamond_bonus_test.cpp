@@ -12,12 +12,12 @@
 #include <utility>
 #include <vector>
 
-#include "Documents.h"
 #include "COLOR.h"
 #include "ColorConstants.h"
 #include "Flow/BonusTile.h"
 #include "Flow/DiamondBonus.h"
 #include "Flow/LevelEvents.h"
+#include "GameFixture.h"
 #include "Models/DiamondPlayer.h"
 #include "Models/StandInBody.h"
 #include "Models/Upgrade/AccessoryType.h"
@@ -52,11 +52,9 @@ constexpr long c_judged = 160;  ///< 2.5 s
 const Rgba c_base{0, 0, 0, 1};  ///< tiles start black; blinks are green and blue, the best colour red
 const Vec3 c_platformStart{0, 5, 50};
 
-void ExpectNear(const Vec3& got, const Vec3& want, float tolerance, const std::string& what = "") {
-    EXPECT_NEAR(got.x, want.x, tolerance) << what;
-    EXPECT_NEAR(got.y, want.y, tolerance) << what;
-    EXPECT_NEAR(got.z, want.z, tolerance) << what;
-}
+using Testing::ExpectNear;
+using Testing::FindIn;
+using Testing::FindObject;
 
 /// How a level is laid out for one case.
 struct Layout {
@@ -73,9 +71,9 @@ struct Shown {
     Flow::ShowBonusEvent Event;
 };
 
-class DiamondBonusTest : public ::testing::Test {
+class DiamondBonusTest : public Testing::GameFixture {
 protected:
-    DiamondBonusTest() {
+    DiamondBonusTest() : GameFixture(c_dt) {
         Engine::RegisterRenderTypes();
         Engine::RegisterFxTypes();
         RegisterPickupTypes();
@@ -143,10 +141,10 @@ protected:
                   {"children", {{{"name", "Spot"}, {"position", {0, 1, 0}}}}}},
                  necklace}}},
               {{"name", "Row"}, {"children", tiles}}}}};
-        stage = &Vorel::Testing::AdoptDocument(scene, doc, "level.json", level);
+        stage = &Load(doc, "level.json", level);
         bonus = stage->GetComponent<Flow::DiamondBonus>();
         for (int i = 0; i < layout.Tiles; ++i) Tile(i).Init(i + 1, c_base);  // as the row's generator would
-        world.Step(c_dt);  // the level's first frame
+        Frames(1);  // the level's first frame
         gem->CutScore = 0.73f;
         gem->GemColor = COLOR::RED;
     }
@@ -179,15 +177,15 @@ protected:
     }
     /// Runs until `frames` frames have passed since Play.
     void RunTo(long frames) {
-        while (Engine::Time::FrameCount() - played < frames) world.Step(c_dt);
+        SteppedWorld::RunTo(played + frames);
     }
     long Since(long frame) const { return frame - played; }
 
-    Engine::GameObject& Find(const std::string& path) const { return *stage->FindChild(path); }
+    Engine::GameObject& Find(const std::string& path) const { return FindObject(*stage, path); }
     Engine::GameObject& Spot(const char* accessory) const { return Find(std::string("Platform/") + accessory + "/Spot"); }
-    Flow::BonusTile& Tile(int i) const { return *Find("Row/Tile" + std::to_string(i)).GetComponent<Flow::BonusTile>(); }
+    Flow::BonusTile& Tile(int i) const { return FindIn<Flow::BonusTile>(*stage, "Row/Tile" + std::to_string(i)); }
     static Rgba Colour(const Flow::BonusTile& tile) { return tile.Mesh->GetMaterial().GetColor("_BaseColor"); }
-    Engine::Animator& StandAnimator() const { return *Find("Stand").GetComponent<Engine::Animator>(); }
+    Engine::Animator& StandAnimator() const { return FindIn<Engine::Animator>(*stage, "Stand"); }
     float PlatformY() const { return Find("Platform").GetTransform().Position().y; }
 
     /// Runs the whole presentation and gives the frame (after Play) at which each
@@ -203,7 +201,7 @@ protected:
         bonus->Play(*gem);
         std::vector<bool> pulsed(static_cast<size_t>(tileCount), false);
         for (long f = 1; f <= c_judged + 10; ++f) {
-            world.Step(c_dt);
+            Frames(1);
             for (int i = 0; i < tileCount; ++i) {
                 const Rgba c = Colour(Tile(i));
                 // Blink colours carry no red; the best colour is pure red.
@@ -224,9 +222,6 @@ protected:
         return lines;
     }
 
-    Engine::LogCapture log;
-    Engine::World world;
-    Engine::Scene& scene = world.GetScene();
     ColorConstants palette;
     Engine::GameObject* level = nullptr;
     Engine::GameObject* stage = nullptr;
@@ -301,7 +296,7 @@ TEST_F(DiamondBonusTest, TheGemJumpsOntoItsSpotTheTilesLightThePlatformRisesAndO
     bonus->Play(*gem);
 
     // The stage's camera, then off the track and onto the spot, where it stood.
-    EXPECT_TRUE(Find("Cam").GetComponent<Engine::VirtualCamera>()->Enabled());
+    EXPECT_TRUE(FindIn<Engine::VirtualCamera>(*stage, "Cam").Enabled());
     EXPECT_FALSE(follower->Enabled());
     EXPECT_EQ(model->Parent(), &Spot("Necklace"));
     ExpectNear(model->GetTransform().Position(), before, 1e-4f, "the world pose is kept");
@@ -348,6 +343,33 @@ TEST_F(DiamondBonusTest, TheGemJumpsOntoItsSpotTheTilesLightThePlatformRisesAndO
     EXPECT_EQ(shown.size(), 1u) << "published once";
     EXPECT_NEAR(PlatformY(), c_platformStart.y + 10.5f, 1e-5f) << "and it rises no further";
     EXPECT_EQ(Logged(), std::vector<std::string>{});
+}
+
+TEST_F(DiamondBonusTest, PlayedInTheMiddleOfAFrameTheStageCountsItsTimesFromThatFrame) {
+    // The finish line reaches the stage inside a frame, not between two: the 0.5 s
+    // jump, the 1 s rise and the 1 s wait still land, rise and judge on their frames.
+    Build();
+    Accessory(AccessoryType::NECKLACE);
+    gem->Carat = 3;
+    InNextFixedStep([this] {
+        played = Now();
+        bonus->Play(*gem);
+    });
+    Frames(1);
+    ASSERT_EQ(played, Now()) << "played during the frame just run";
+    RunTo(c_landed - 1);
+    EXPECT_NE(model->GetTransform().LocalPosition(), Vec3(0, 0, 0));
+    RunTo(c_landed);
+    EXPECT_EQ(model->GetTransform().LocalPosition(), Vec3(0, 0, 0));
+    RunTo(c_risen - 1);
+    EXPECT_LT(PlatformY(), c_platformStart.y + 10.5f);
+    RunTo(c_risen);
+    EXPECT_NEAR(PlatformY(), c_platformStart.y + 10.5f, 1e-5f);
+    RunTo(c_judged - 1);
+    EXPECT_TRUE(shown.empty());
+    RunTo(c_judged);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(Since(shown[0].Frame), c_judged);
 }
 
 TEST_F(DiamondBonusTest, TilesBelowTheCaratCountBlinkAndTheOneAtItIsTheBest) {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "Documents.h"
 #include "ColorConstants.h"
 #include "Control/ControlEvents.h"
+#include "GameFixture.h"
 #include "Models/DiamondPlayer.h"
 #include "Models/Upgrade/CrushUpgrade.h"
 #include "Models/Upgrade/GateTypes.h"
@@ -44,7 +44,9 @@ using Engine::Vec3;
 using Models::Upgrade::UpgradeBase;
 using Utility::MessageBus;
 
-constexpr float c_dt = 1.0f / 60;
+using Testing::ComponentOf;
+using Testing::FindIn;
+using Testing::FindObject;
 
 /// A request to the runner as it was published.
 struct Request {
@@ -54,7 +56,7 @@ struct Request {
     float B = 0;       ///< SteerModifier, or Lock as 0/1
 };
 
-class GatesTest : public ::testing::Test {
+class GatesTest : public Testing::GameFixture {
 protected:
     GatesTest() {
         Engine::RegisterFxTypes();
@@ -96,7 +98,7 @@ protected:
 
     /// Builds a gate tree from a document, as a level template would.
     Engine::GameObject& Load(const Json& doc, Engine::GameObject* parent = nullptr) {
-        return Vorel::Testing::AdoptDocument(scene, doc, "gates.json", parent);
+        return GameFixture::Load(doc, "gates.json", parent);
     }
     template <class T>
     T& LoadGate(const std::string& type, Json fields, Json children = Json::array(),
@@ -106,28 +108,15 @@ protected:
                            {"components", {{{"type", type}, {"fields", std::move(fields)}}}},
                            {"children", std::move(children)}},
                           parent);
-        return *root.GetComponent<T>();
+        return ComponentOf<T>(root);
     }
 
     // The engine hands contacts to the component; so do the tests, between frames.
     void Enter(UpgradeBase& gate) { static_cast<Engine::Component&>(gate).OnTriggerEnter(*gemCollider); }
     void Exit(UpgradeBase& gate) { static_cast<Engine::Component&>(gate).OnTriggerExit(*gemCollider); }
-    void Frames(int n) { world.Run(n, c_dt); }
-    long Now() const { return Engine::Time::FrameCount(); }
     float HolderY() const { return holder->GetTransform().Position().y; }
     int Score() const { return gem->Score.Value(); }
-    /// Runs frames until `done` holds, at most `limit`; returns how many ran.
-    int FramesUntil(const std::function<bool()>& done, int limit = 600) {
-        for (int i = 1; i <= limit; ++i) {
-            Frames(1);
-            if (done()) return i;
-        }
-        return -1;
-    }
 
-    Engine::LogCapture log;
-    Engine::World world;
-    Engine::Scene& scene = world.GetScene();
     ColorConstants palette;
     Engine::GameObject* body = nullptr;
     Engine::GameObject* holder = nullptr;
@@ -232,7 +221,7 @@ protected:
                              {"fields", {{"Parameters", {{{"Name", "polish"}, {"Kind", "Trigger"}}}}}}}}}}}));
     }
     Engine::Animator& Station(Models::Upgrade::GlowUpgrade& gate) {
-        return *gate.Owner().FindChild("Station")->GetComponent<Engine::Animator>();
+        return FindIn<Engine::Animator>(gate.Owner(), "Station");
     }
 };
 
@@ -263,6 +252,27 @@ TEST_F(GlowTest, TheGemIsCarriedInSparklesAndIsPutBackAfterASecond) {
     EXPECT_EQ(holder->GetTransform().LocalPosition(), home);
     Frames(60);
     EXPECT_TRUE(gem->Sparkle->ActiveSelf());  // nobody switches the sparkle off
+}
+
+TEST_F(GlowTest, EnteredInsideAFrameTheCarryAndTheHoldCountFromThatFrame) {
+    // The physics reports the entry during a frame's fixed step: the 0.25 s carry still
+    // ends 15 frames later and the runner is let go 75 frames after it was stopped.
+    auto& gate = Gate();
+    InNextFixedStep([this, &gate] { Enter(gate); });
+    Frames(1);
+    const long entered = Now();
+    ASSERT_EQ(requests.size(), 1u);
+    ExpectRequest(requests[0], entered, "speed", 0, 0);
+    RunTo(entered + 14);
+    EXPECT_FALSE(gem->Sparkle->ActiveSelf());
+    RunTo(entered + 15);
+    EXPECT_TRUE(gem->Sparkle->ActiveSelf());
+    EXPECT_EQ(holder->GetTransform().Position(), (Vec3{1.5f, 1, 10}));
+    RunTo(entered + 74);
+    EXPECT_EQ(requests.size(), 1u);
+    RunTo(entered + 75);
+    ASSERT_EQ(requests.size(), 2u);
+    ExpectRequest(requests[1], entered + 75, "speed", 1, 1);
 }
 
 TEST_F(GlowTest, TheGlowRunsOncePerGate) {
@@ -571,7 +581,7 @@ TEST_F(CrushTest, ThePiecesInReachOnAMaskedLayerBreakLooseAndFallUnderTheGate) {
         EXPECT_EQ(!kinematic(*c.piece), c.loose);
         EXPECT_EQ(c.piece->GetTransform().Parent() == &gate.GetTransform(), c.loose);
     }
-    EXPECT_EQ(boulder.FindChild("Chunk")->GetTransform().Parent(), &boulder.GetTransform());
+    EXPECT_EQ(FindObject(boulder, "Chunk").GetTransform().Parent(), &boulder.GetTransform());
     EXPECT_LT(glm::distance(hit.GetTransform().Position(), hitPos), 1e-5f);
     EXPECT_NEAR(std::abs(glm::dot(hit.GetTransform().Rotation(), hitRot)), 1, 1e-5f);
     EXPECT_LT(glm::distance(hit.GetTransform().LossyScale(), hitScale), 1e-5f);
