@@ -58,7 +58,7 @@ protected:
     void Drag(int id, float dx, int frames, float dt = c_dt) {
         for (int i = 0; i < frames; ++i) {
             fingers->MoveBy(id, {dx, 0});
-            world.Step(dt);
+            Frames(1, dt);
         }
     }
 
@@ -77,7 +77,7 @@ protected:
         follower->Spline = spline;
         animator = &AddRunAnimator(body);
         controller = &body.AddComponent<Control::SplineController>();
-        world.Step(c_dt);  // the first frame: the controller finds its parts
+        Frames(1);  // the first frame: the controller finds its parts
     }
 
     float Offset() const { return follower->MotionOffset.x; }
@@ -149,7 +149,7 @@ TEST_F(SplineControllerTest, OnlyAFingerPutDownWhileActiveSteersAndOnlyOne) {
     fingers->Press(3, c_middle);
     for (int i = 0; i < 10; ++i) {
         fingers->MoveBy(3, {-200, 0});
-        world.Step(c_dt);
+        Frames(1);
     }
     EXPECT_GE(Offset(), steered) << "a second finger's movement does not steer";
 
@@ -177,7 +177,7 @@ TEST_F(SplineControllerTest, SteeringClosesOnAClampedTargetAndALongFrameJumpsToI
 
     // A quarter-second frame: dt x Responsiveness is above 1, so the body lands on the target.
     fingers->MoveBy(1, {-4, 0});
-    world.Step(0.25f);
+    Frames(1, 0.25f);
     EXPECT_FLOAT_EQ(controller->TargetOffset(), 2 - 4 * 0.25f * 3);
     EXPECT_FLOAT_EQ(Offset(), controller->TargetOffset());
 }
@@ -250,7 +250,7 @@ TEST_F(SplineControllerTest, SetYOffsetEasesToExactlyTheOffsetInHalfASecond) {
     controller->SetYOffset(1);
     std::vector<float> ys;
     for (int f = 0; f < 45; ++f) {
-        world.Step(c_dt);
+        Frames(1);
         ys.push_back(follower->MotionOffset.y);
     }
     // The first step runs with the call, so frame 14 is the fifteenth thirtieth of the way.

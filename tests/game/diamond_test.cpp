@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ColorConstants.h"
+#include "GameFixture.h"
 #include "Models/DiamondPlayer.h"
 #include "Models/Upgrade/UpgradeBase.h"
 #include "Utility/Rotator.h"
@@ -21,7 +22,7 @@ using Engine::Rgba;
 
 const Rgba c_blue{0, 0, 1, 1}, c_red{1, 0, 0, 1}, c_green{0, 1, 0, 1};
 
-class DiamondTest : public ::testing::Test {
+class DiamondTest : public Testing::GameFixture {
 protected:
     DiamondTest() {
         palette.Colors.Add(COLOR::BLUE, c_blue);
@@ -39,15 +40,12 @@ protected:
         gem->CuttedNormals = "cut_normals";
         body.SetActive(true);
     }
-    void Frame(float dt) { world.Step(dt); }
     /// Past the start-up changes of the first frame (0.1 s each).
     void Settle() {
-        for (int i = 0; i < 10; ++i) Frame(0.03f);
+        for (int i = 0; i < 10; ++i) Frames(1, 0.03f);
     }
     Engine::Material& Mat() { return *gem->Material(); }
 
-    Engine::World world;
-    Engine::Scene& scene = world.GetScene();
     ColorConstants palette;
     Models::DiamondPlayer* gem = nullptr;
 };
@@ -55,7 +53,7 @@ protected:
 TEST_F(DiamondTest, TheFirstFrameSetsValueLookAndTallies) {
     EXPECT_EQ(gem->Score.Value(), 0);  // a body that never reached its first frame keeps 0
     gem->CutScore = 5;
-    Frame(0.03f);
+    Frames(1, 0.03f);
     EXPECT_EQ(gem->Score.Value(), 300);
     EXPECT_EQ(gem->CutScore, 0.0f);
     EXPECT_EQ(Mat().GetColor("_BaseColor"), c_blue);
@@ -70,7 +68,7 @@ TEST_F(DiamondTest, AColourChangeWritesOncePerFrameUntilItPassesOne) {
     gem->SetColor(COLOR::RED, 10);  // the last frame was 0.03 s
     std::vector<float> seen{Mat().GetFloat("_LerpColor")};
     for (int i = 0; i < 5; ++i) {
-        Frame(0.03f);
+        Frames(1, 0.03f);
         seen.push_back(Mat().GetFloat("_LerpColor"));
     }
     std::vector<float> expected{0.3f, 0.6f, 0.9f, 1.2f, 1.2f, 1.2f};
@@ -99,7 +97,7 @@ TEST_F(DiamondTest, EmissionTargetsAreClampedAndReachedExactly) {
         EXPECT_EQ(gem->Emission, c.target);
         std::vector<float> writes{Mat().GetFloat("_Emission")};
         for (int i = 0; i < 4; ++i) {
-            Frame(0.03f);
+            Frames(1, 0.03f);
             writes.push_back(Mat().GetFloat("_Emission"));
         }
         EXPECT_EQ(writes[3], c.target) << c.asked;  // the fourth write is exactly the target
@@ -115,15 +113,15 @@ TEST_F(DiamondTest, EmissionTargetsAreClampedAndReachedExactly) {
 TEST_F(DiamondTest, ASpeedOfZeroHoldsTheBlendUntilTheGemGoes) {
     Settle();
     gem->SetColor(COLOR::RED, 0);
-    for (int i = 0; i < 20; ++i) Frame(0.03f);
+    for (int i = 0; i < 20; ++i) Frames(1, 0.03f);
     EXPECT_EQ(Mat().GetFloat("_LerpColor"), 0.0f);
     scene.DestroyImmediate(gem->Owner());
-    Frame(0.03f);  // the routine went with its gem
+    Frames(1, 0.03f);  // the routine went with its gem
 }
 
 TEST_F(DiamondTest, CutCompleteSetsTheNormalMapAndStartsTheTurnOnce) {
-    Frame(0.03f);
-    auto* rotator = scene.Find("Body/Turner")->GetComponent<Utility::Rotator>();
+    Frames(1, 0.03f);
+    auto* rotator = &Testing::FindIn<Utility::Rotator>(scene, "Body/Turner");
     gem->CutComplete();
     gem->CutComplete();
     EXPECT_EQ(Mat().GetTexture("_NormalMap"), "cut_normals");
@@ -145,7 +143,7 @@ public:
 };
 
 TEST_F(DiamondTest, AGateFiresOncePerPassAndOnlyForTheGemItself) {
-    Frame(0.03f);
+    Frames(1, 0.03f);
     auto& gateObject = scene.CreateObject("Gate");
     auto& gate = gateObject.AddComponent<CountingGate>();
     Engine::Component& contacts = gate;  // the engine calls the callbacks through the component

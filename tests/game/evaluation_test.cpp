@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Documents.h"
 #include "Flow/LevelEvents.h"
+#include "GameFixture.h"
 #include "GameTypes.h"
 #include "Money.h"
 #include "MoneySource.h"
@@ -41,7 +41,10 @@ using namespace Vorel;
 using Engine::Json;
 using Utility::MessageBus;
 
-constexpr float c_dt = 1.0f / 60;
+using Testing::c_dt;
+using Testing::ComponentOf;
+using Testing::FindIn;
+using Testing::FindObject;
 constexpr float c_zMax = 60;  ///< degrees of the arrow's swing in these layouts
 const Engine::Rgba c_white{1, 1, 1, 1};
 const Engine::Rgba c_black{0, 0, 0, 1};
@@ -126,7 +129,7 @@ Json EvaluationScreen() {
 
 /// A headless world with the game screen (its win screen hidden) and a recorder of what
 /// the sale sends out: money records, level wins, claim handlers and the adverts' log lines.
-class EvaluationFixture : public ::testing::Test {
+class EvaluationFixture : public Testing::GameFixture {
 protected:
     EvaluationFixture() {
         Engine::RegisterUiTypes();
@@ -136,9 +139,9 @@ protected:
                                                                     {"components", Json::array({{{"type", "GameView"},
                                                                                                  {"fields", {{"_winScreen", "@win"}}}}})},
                                                                     {"children", Json::array({Element("Win", "win", Json::array({HiddenGroup()}))})}}})}});
-        gameScreen = game.FindChild("Screen");
-        gameView = gameScreen->GetComponent<Views::GameView>();
-        winScreen = gameScreen->FindChild("Win")->GetComponent<Engine::CanvasGroup>();
+        gameScreen = &FindObject(game, "Screen");
+        gameView = &ComponentOf<Views::GameView>(*gameScreen);
+        winScreen = &FindIn<Engine::CanvasGroup>(*gameScreen, "Win");
         coin = std::make_unique<Engine::GameObject>("Coin");
         coin->AddComponent<Engine::RectTransform>();
         coin->AddComponent<Money>();
@@ -151,14 +154,7 @@ protected:
     }
     ~EvaluationFixture() override { Engine::Log::RemoveSink(sink); }
 
-    void Frames(int n) { world.Run(n, c_dt); }
-    Engine::GameObject& Load(const Json& doc) {
-        return Vorel::Testing::AdoptDocument(scene, doc, "evaluation.json");
-    }
-    template <class T>
-    T& Find(Engine::GameObject& root, const char* path) {
-        return Vorel::Testing::FindIn<T>(root, path);
-    }
+    Engine::GameObject& Load(const Json& doc) { return GameFixture::Load(doc, "evaluation.json"); }
     /// Starts the advertising facade on the simulated network and lets it get ready.
     void StartAds(Sdk::AdPolicy policy, double watchSeconds) {
         Sdk::AdNetwork::Instance().SetPolicy(policy);
@@ -181,9 +177,6 @@ protected:
         return n;
     }
 
-    Engine::LogCapture log;
-    Engine::World world;
-    Engine::Scene& scene = world.GetScene();
     Engine::ReactiveProperty<int32_t> levelNo{0};
     Engine::GameObject* gameScreen = nullptr;
     Views::GameView* gameView = nullptr;
@@ -201,8 +194,8 @@ protected:
         panel = &Load(ClaimPanel());
         view = panel->GetComponent<Views::ClaimMultiplierView>();
         group = panel->GetComponent<Engine::CanvasGroup>();
-        claim = &Find<Engine::Button>(*panel, "ClaimButton");
-        noThanks = &Find<Engine::Button>(*panel, "NoThanks");
+        claim = &FindIn<Engine::Button>(*panel, "ClaimButton");
+        noThanks = &FindIn<Engine::Button>(*panel, "NoThanks");
         Frames(1);  // the panel's first frame attaches its buttons
     }
     void Open(int32_t money) {
@@ -216,7 +209,7 @@ protected:
         return nullptr;
     }
     float ArrowAngleTo(float degrees) {
-        return Engine::AngleBetween(Find<Engine::RectTransform>(*panel, "Arrow").GetTransform().Rotation(),
+        return Engine::AngleBetween(FindIn<Engine::RectTransform>(*panel, "Arrow").GetTransform().Rotation(),
                                     Engine::Euler({0, 0, degrees}));
     }
     bool Shown() const { return group->Alpha() == 1 && group->BlocksRaycasts; }
@@ -251,12 +244,12 @@ TEST_F(ClaimPanelTest, TheArrowSweepsTheFiveZonesOncePerSecondWithCaptionAndMone
     for (const Case& c : cases) {
         Frames(c.Frames);
         SCOPED_TRACE(c.Caption + std::string(" in zone ") + std::to_string(c.Zone));
-        EXPECT_EQ(Find<Engine::Text>(*panel, "Caption").Value, c.Caption);
-        EXPECT_EQ(Find<Engine::Text>(*panel, "ClaimMoney").Value, c.Money);
+        EXPECT_EQ(FindIn<Engine::Text>(*panel, "Caption").Value, c.Caption);
+        EXPECT_EQ(FindIn<Engine::Text>(*panel, "ClaimMoney").Value, c.Money);
         EXPECT_EQ(view->Multiplier(), c.Multiplier);
         EXPECT_LT(ArrowAngleTo(c.Angle), 0.05f);
         for (size_t i = 0; i < 5; ++i) {
-            auto& label = Find<Engine::Text>(*panel, ("X" + std::to_string(i)).c_str());
+            auto& label = FindIn<Engine::Text>(*panel, "X" + std::to_string(i));
             const bool lit = i == c.Zone;
             EXPECT_EQ(label.Color, lit ? c_black : c_white) << "label " << i;
             EXPECT_EQ(label.GetTransform().LocalScale(), Engine::Vec3(lit ? 1.25f : 1.0f)) << "label " << i;
@@ -279,7 +272,7 @@ TEST_F(ClaimPanelTest, AtTheFarEndTheSwingRestsAtExactlyOneAndTurnsBack) {
     EXPECT_EQ(Field("_t").get<float>(), 1.0f);
     Frames(1);  // the resting frame: the arrow at the - end, the last label lit
     EXPECT_LT(ArrowAngleTo(-c_zMax), 1e-3f);
-    EXPECT_EQ(Find<Engine::Text>(*panel, "X4").Color, c_black);
+    EXPECT_EQ(FindIn<Engine::Text>(*panel, "X4").Color, c_black);
     EXPECT_LT(Field("_t").get<float>(), 1.0f);
     Frames(1);
     EXPECT_GT(ArrowAngleTo(-c_zMax), 0.5f);  // moving back toward the + end
@@ -419,12 +412,12 @@ protected:
     void OpenScreen() {
         if (screen) scene.DestroyImmediate(*screen);
         screen = &Load(EvaluationScreen());
-        coins = &Find<MoneySource>(*screen, "Coins");
+        coins = &FindIn<MoneySource>(*screen, "Coins");
         coins->MoneyTemplate = coin.get();
-        claimView = &Find<Views::ClaimMultiplierView>(*screen, "Claim");
+        claimView = &FindIn<Views::ClaimMultiplierView>(*screen, "Claim");
         Frames(1);  // the screen's first frame subscribes it
     }
-    bool ClaimOpen() { return Find<Engine::CanvasGroup>(*screen, "Claim").Alpha() == 1; }
+    bool ClaimOpen() { return FindIn<Engine::CanvasGroup>(*screen, "Claim").Alpha() == 1; }
     void Show(float color, float cut, float cutMax, float ornament, float colorMax = 100) {
         Flow::ShowBonusEvent ev;
         ev.Color = color;
@@ -436,9 +429,9 @@ protected:
         ev.Total = static_cast<int32_t>(color + cut + ornament);
         MessageBus::Publish(ev);
     }
-    std::string Text(const std::string& line) { return Find<Engine::Text>(*screen, (line + "/Text").c_str()).Value; }
-    float Fill(const std::string& line) { return Find<Engine::Image>(*screen, (line + "/Fill").c_str()).FillAmount(); }
-    bool Badge(const std::string& line) { return screen->FindChild(line + "/Badge")->ActiveSelf(); }
+    std::string Text(const std::string& line) { return FindIn<Engine::Text>(*screen, line + "/Text").Value; }
+    float Fill(const std::string& line) { return FindIn<Engine::Image>(*screen, line + "/Fill").FillAmount(); }
+    bool Badge(const std::string& line) { return FindObject(*screen, line + "/Badge").ActiveSelf(); }
 
     Engine::GameObject* screen = nullptr;
     MoneySource* coins = nullptr;
@@ -480,13 +473,13 @@ TEST_F(BonusViewTest, EachLineReadsItsMarkAndFillsItsBarInHalfASecond) {
             EXPECT_EQ(Badge(names[i]), c.Lines[i].Badge);
         }
         EXPECT_EQ(Text("Polish"), "editor text");  // the polish line is the layout's own
-        EXPECT_EQ(Find<Engine::Text>(*screen, "Total").Value, "editor text");
+        EXPECT_EQ(FindIn<Engine::Text>(*screen, "Total").Value, "editor text");
     }
 }
 
 TEST_F(BonusViewTest, TheBadgePopsInWhenItsBarPassesPointEight) {
     Show(100, 0, 200, 0);
-    Engine::Transform& badge = screen->FindChild("Color/Badge")->GetTransform();
+    Engine::Transform& badge = FindObject(*screen, "Color/Badge").GetTransform();
     // The first step ran in the event (0.03), one more per frame: the 27th step reaches 0.81.
     Frames(25);
     EXPECT_FALSE(Badge("Color"));
@@ -513,7 +506,7 @@ TEST_F(BonusViewTest, AShownSaleAsksForADueReviewThenShowsThenWinsThenOpensTheCl
     journal.clear();
     OpenScreen();
     AdState().ReviewReqAvailable = true;
-    auto& canvas = *screen->GetComponent<Engine::CanvasGroup>();
+    auto& canvas = ComponentOf<Engine::CanvasGroup>(*screen);
     const int watch = Engine::Log::AddSink([&](const Engine::LogLine& line) {
         if (line.Text == "VOREL: Show rate us.") journal.push_back(canvas.Alpha() == 0 ? "screen hidden" : "screen shown");
     });
@@ -541,7 +534,7 @@ TEST_F(BonusViewTest, TheClaimSendsAnIconPerFull200AndMovesOnAfterTheMoney) {
         journal.clear();
         const size_t before = Icons();
         Show(c.Color, c.Cut, 200, c.Ornament);
-        Find<Engine::Button>(*screen, "Claim/ClaimButton").Click();  // no advert to show: the plain total
+        FindIn<Engine::Button>(*screen, "Claim/ClaimButton").Click();  // no advert to show: the plain total
         EXPECT_EQ(journal, (std::vector<std::string>{"win 0", "VOREL: Show rewarded.", "money " + std::to_string(total)}));
         EXPECT_EQ(Icons() - before, c.Icons);
         // The game screen moves on 1.5 s after the claim.

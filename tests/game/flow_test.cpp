@@ -17,6 +17,7 @@
 #include "Flow/Game.h"
 #include "Flow/LevelEvents.h"
 #include "Flow/RunnerLevel.h"
+#include "GameFixture.h"
 #include "Services/IAnalyticsService.h"
 #include "Utility/MessageBus.h"
 #include "Views/GameView.h"
@@ -44,9 +45,10 @@ public:
     void LevelFinished(bool, int32_t level) override { Calls.push_back("finished " + std::to_string(level)); }
 };
 
-constexpr float c_dt = 1.0f / 60.0f;
+using Testing::FindIn;
+using Testing::FindObject;
 
-class FlowTest : public ::testing::Test {
+class FlowTest : public Testing::GameFixture {
 protected:
     FlowTest() {
         Engine::RegisterUiTypes();
@@ -97,33 +99,30 @@ protected:
               "children": [{"name": "Retry", "id": "retry", "components": [
                  {"type": "RectTransform", "fields": {"AnchorMin": [0, 0], "AnchorMax": [1, 1]}},
                  {"type": "Image"}, {"type": "Button"}]}]}]}]})");
-        db.LoadScene("main.json", world.GetScene());
-        game = world.GetScene().FindObjectOfType<Flow::Game>();
-        view = world.GetScene().FindObjectOfType<Views::GameView>();
-        analytics = world.GetScene().FindObjectOfType<RecordingAnalytics>();
+        db.LoadScene("main.json", scene);
+        game = scene.FindObjectOfType<Flow::Game>();
+        view = scene.FindObjectOfType<Views::GameView>();
+        analytics = scene.FindObjectOfType<RecordingAnalytics>();
     }
 
-    void Seconds(float s) { world.Run(static_cast<int>(s / c_dt + 0.5f), c_dt); }
     void Tap() {
         fingers->Press(1, {540, 960});
-        world.Step(c_dt);
+        Frames(1);
         fingers->Release(1);
-        world.Step(c_dt);
+        Frames(1);
     }
-    Flow::RunnerLevel* Level() { return world.GetScene().FindObjectOfType<Flow::RunnerLevel>(); }
+    Flow::RunnerLevel* Level() { return scene.FindObjectOfType<Flow::RunnerLevel>(); }
     std::string LevelTemplate() {
         auto* t = game->CurrentTemplate();
         return t ? t->Name : "";
     }
     float Alpha(const char* path) {
-        return world.GetScene().Find(std::string("Canvas/") + path)->GetComponent<Engine::CanvasGroup>()->Alpha();
+        return FindIn<Engine::CanvasGroup>(scene, std::string("Canvas/") + path).Alpha();
     }
     std::string TextOf(const char* path) {
-        return world.GetScene().Find(std::string("Canvas/") + path)->GetComponent<Engine::Text>()->Value;
+        return FindIn<Engine::Text>(scene, std::string("Canvas/") + path).Value;
     }
 
-    Engine::LogCapture log;
-    Engine::World world;
     std::shared_ptr<Engine::ScriptedFingerSource> fingers = std::make_shared<Engine::ScriptedFingerSource>();
     fs::path root = fs::temp_directory_path() / ("vorel-flow-" + std::to_string(::getpid()) + "-" +
                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -141,7 +140,7 @@ TEST_F(FlowTest, FirstRunStartsAtLevelOneWithNothingAndStoresBoth) {
     EXPECT_EQ(TextOf("Side/LevelText"), "level 1");
     EXPECT_EQ(TextOf("Side/Money"), "0");
     EXPECT_EQ(Level(), nullptr);  // the level is copied on the game's first frame
-    world.Step(c_dt);
+    Frames(1);
     ASSERT_NE(Level(), nullptr);
     EXPECT_EQ(LevelTemplate(), "a");
     EXPECT_EQ(Level()->CutType, Flow::CutType::Octa);
@@ -154,7 +153,7 @@ TEST_F(FlowTest, StoredProgressPicksThePlaceAndClaimsAddToTheStoredMoney) {
     std::vector<std::string> names;
     for (int i = 1; i <= 20; ++i) names.push_back("l" + std::to_string(i));
     LoadMain(names);
-    world.Step(c_dt);
+    Frames(1);
     EXPECT_EQ(LevelTemplate(), "l6");
     EXPECT_EQ(TextOf("Side/LevelText"), "level 26");
     Flow::AddMoneyEvent money;
@@ -174,12 +173,12 @@ TEST_F(FlowTest, TheSplashHoldsTouchesForThreeSecondsThenTheFirstTouchStartsOnce
     EXPECT_EQ(Alpha("Splash"), 1.0f);
     Seconds(2.1f);
     EXPECT_EQ(Alpha("Splash"), 0.0f);
-    EXPECT_FALSE(world.GetScene().Find("Canvas/Side")->ActiveSelf());
+    EXPECT_FALSE(FindObject(scene, "Canvas/Side").ActiveSelf());
     Tap();
     Tap();
     EXPECT_TRUE(Level()->IsPlaying());
-    EXPECT_TRUE(world.GetScene().Find("Canvas/Side")->ActiveSelf());
-    EXPECT_FALSE(world.GetScene().Find("Canvas/Hint")->ActiveSelf());
+    EXPECT_TRUE(FindObject(scene, "Canvas/Side").ActiveSelf());
+    EXPECT_FALSE(FindObject(scene, "Canvas/Hint").ActiveSelf());
     EXPECT_EQ(analytics->Calls, std::vector<std::string>{"started 1"});
 }
 
@@ -194,7 +193,7 @@ TEST_F(FlowTest, AWinShowsTheWinScreenAndTheClaimMovesOnAfterOneAndAHalfSeconds)
     MessageBus::Publish(win);
     EXPECT_FALSE(Level()->IsPlaying());
     EXPECT_EQ(Alpha("Win"), 1.0f);
-    EXPECT_EQ(world.GetScene().Find("Canvas/Win")->GetComponent<Engine::Animator>()->TriggerCount("play"), 1);
+    EXPECT_EQ(FindIn<Engine::Animator>(scene, "Canvas/Win").TriggerCount("play"), 1);
 
     Engine::Handle<Flow::RunnerLevel> old(Level());
     view->OnClaim();
@@ -236,9 +235,9 @@ TEST_F(FlowTest, AFailShowsTheFailScreenThreeSecondsLaterAndRetryCopiesTheSameTe
 
     Engine::Handle<Flow::RunnerLevel> old(Level());
     fingers->Press(2, {540, 960});  // on the retry button, which covers the fail screen
-    world.Step(c_dt);
+    Frames(1);
     fingers->Release(2);
-    world.Step(c_dt);
+    Frames(1);
     EXPECT_FALSE(old);
     EXPECT_EQ(LevelTemplate(), "a");
     EXPECT_EQ(game->LevelNo.Value(), 0);
@@ -252,9 +251,9 @@ TEST_F(FlowTest, AFailShowsTheFailScreenThreeSecondsLaterAndRetryCopiesTheSameTe
 TEST_F(FlowTest, OnlyAPlayingLevelWinsFailsOrStartsItsBonus) {
     WriteLevel("a");
     LoadMain({"a"});
-    world.Step(c_dt);
+    Frames(1);
     auto* level = Level();
-    auto* bonus = world.GetScene().FindObjectOfType<Flow::BasicBonus>();
+    auto* bonus = scene.FindObjectOfType<Flow::BasicBonus>();
     MessageBus::Publish(Flow::LevelFailEvent{});  // before the first touch
     MessageBus::Publish(Flow::RunnerFinishedEvent{});
     EXPECT_FALSE(bonus->IsPlaying());
@@ -273,7 +272,7 @@ TEST_F(FlowTest, DebugModeReplaysTheDebugLevelAndSendsNoAnalytics) {
     WriteLevel("a");
     WriteLevel("debug");
     LoadMain({"a"}, true, "debug");
-    world.Step(c_dt);
+    Frames(1);
     EXPECT_EQ(LevelTemplate(), "debug");
     Seconds(3.1f);
     Tap();
@@ -288,14 +287,14 @@ TEST_F(FlowTest, DebugModeReplaysTheDebugLevelAndSendsNoAnalytics) {
 TEST_F(FlowTest, DebugModeWithoutADebugLevelSaysSoAndCreatesNoLevel) {
     WriteLevel("a");
     LoadMain({"a"}, true);
-    world.Step(c_dt);
+    Frames(1);
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "DebugMode is on but you didn't assigned a DebugLevel!"));
     EXPECT_EQ(Level(), nullptr);
 }
 
 TEST_F(FlowTest, NoLevelsSaysSoAndCreatesNoLevel) {
     LoadMain({});
-    world.Step(c_dt);
+    Frames(1);
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "You didn't add any levels to play!"));
     EXPECT_EQ(Level(), nullptr);
     Seconds(3.1f);
@@ -303,13 +302,13 @@ TEST_F(FlowTest, NoLevelsSaysSoAndCreatesNoLevel) {
     EXPECT_TRUE(analytics->Calls.empty());
 }
 
-TEST(LevelOrder, RemoteIndexesPlaceTheTemplates) {
-    Engine::World world;
-    Engine::LogCapture log;
+class LevelOrder : public Testing::GameFixture {};
+
+TEST_F(LevelOrder, RemoteIndexesPlaceTheTemplates) {
     std::vector<Engine::Handle<Flow::LevelBase>> levels;
     std::vector<Engine::GameObject*> objects;
     for (int i = 0; i < 4; ++i) {
-        auto& o = world.GetScene().CreateObject("t" + std::to_string(i + 1));
+        auto& o = scene.CreateObject("t" + std::to_string(i + 1));
         levels.emplace_back(&o.AddComponent<Flow::RunnerLevel>());
     }
     auto names = [&](const std::vector<int32_t>& indexes) {

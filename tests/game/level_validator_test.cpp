@@ -10,6 +10,7 @@
 
 #include "ColorConstants.h"
 #include "Flow/LevelValidator.h"
+#include "GameFixture.h"
 #include "GameTypes.h"
 #include "Models/CutPlanes.h"
 #include "Models/DiamondPlayer.h"
@@ -103,7 +104,7 @@ void RemoveChild(Json& node, const std::string& name) {
     throw std::invalid_argument("the test level has no child " + name);
 }
 
-class LevelValidatorTest : public ::testing::Test {
+class LevelValidatorTest : public ::testing::Test, protected Testing::CapturedLog {
 protected:
     static void SetUpTestSuite() {
         Engine::RegisterUiTypes();
@@ -122,7 +123,6 @@ protected:
         return lines;
     }
 
-    Engine::LogCapture log;
     Engine::AssetDatabase assets{VOREL_ASSET_DIR};
     Json level = Json::parse(c_level);
 };

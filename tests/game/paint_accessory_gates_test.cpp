@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "Documents.h"
 #include "ColorConstants.h"
 #include "Flow/FlowTypes.h"
 #include "Flow/RunnerLevel.h"
+#include "GameFixture.h"
 #include "Models/DiamondPlayer.h"
 #include "Models/Upgrade/AccessoryUpgrade.h"
 #include "Models/Upgrade/GateTypes.h"
@@ -50,7 +50,8 @@ using Models::Upgrade::PaintUpgrade;
 using Models::Upgrade::UpgradeBase;
 using Utility::MessageBus;
 
-constexpr float c_dt = 1.0f / 60;
+using Testing::ComponentOf;
+using Testing::FindIn;
 const Rgba c_blue{0, 0, 1, 1};
 const Rgba c_red{1, 0, 0, 1};
 const Rgba c_green{0, 1, 0, 1};
@@ -62,7 +63,7 @@ struct Record {
     Json Fields;
 };
 
-class GateFixture : public ::testing::Test {
+class GateFixture : public Testing::GameFixture {
 protected:
     GateFixture() {
         Engine::RegisterRenderTypes();
@@ -99,14 +100,12 @@ protected:
 
     /// Builds an object tree from a document, as a level template would.
     Engine::GameObject& Load(const Json& doc, Engine::GameObject* parent = nullptr) {
-        return Vorel::Testing::AdoptDocument(scene, doc, "gates.json", parent);
+        return GameFixture::Load(doc, "gates.json", parent);
     }
 
     // The engine hands contacts to the component; so do the tests, between frames.
     void Enter(UpgradeBase& gate) { static_cast<Engine::Component&>(gate).OnTriggerEnter(*gemCollider); }
     void Exit(UpgradeBase& gate) { static_cast<Engine::Component&>(gate).OnTriggerExit(*gemCollider); }
-    void Frames(int n) { world.Run(n, c_dt); }
-    long Now() const { return Engine::Time::FrameCount(); }
     int Score() const { return gem->Score.Value(); }
     std::vector<Record> Of(const std::string& type) const {
         std::vector<Record> found;
@@ -115,9 +114,6 @@ protected:
         return found;
     }
 
-    Engine::LogCapture log;
-    Engine::World world;
-    Engine::Scene& scene = world.GetScene();
     ColorConstants palette;
     Engine::GameObject* body = nullptr;
     Models::DiamondPlayer* gem = nullptr;
@@ -192,7 +188,7 @@ protected:
     }
     Engine::Material* Mat() { return gem->Material(); }
     static Engine::Renderer& Part(PaintUpgrade& gate, const char* name) {
-        return *gate.Owner().FindChild(name)->GetComponent<Engine::Renderer>();
+        return FindIn<Engine::Renderer>(gate.Owner(), name);
     }
 };
 
@@ -435,7 +431,7 @@ TEST_F(AccessoryTest, TheHalfThatOffersTheOrderedAccessoryLooksCorrect) {
     }
     // Every gate coloured its own instances; the meshes' shared material is untouched.
     EXPECT_EQ(meshShared.GetColor("_BaseColor"), (Rgba{0.5f, 0.5f, 0.5f, 1}));
-    EXPECT_TRUE(log.Texts(Engine::LogLevel::Error).empty());
+    EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(AccessoryTest, PassingPicksTheGemsSideSnapsItToTheMiddleAndTheGateIsGone) {
@@ -458,7 +454,7 @@ TEST_F(AccessoryTest, PassingPicksTheGemsSideSnapsItToTheMiddleAndTheGateIsGone)
         Engine::Handle<Engine::GameObject> gateObject = &Gate("RING", "NECKLACE").Owner();
         follower->MotionOffset = {c.offset, 0.3f};
         const long passed = Now();
-        Enter(*gateObject->GetComponent<AccessoryUpgrade>());
+        Enter(ComponentOf<AccessoryUpgrade>(*gateObject));
         EXPECT_FALSE(gateObject);  // destroyed at once
         ASSERT_EQ(records.size(), 2u);
         ExpectRecord(records[0], passed, "LockPositionEvent", Lock(true, c.snap));
@@ -518,7 +514,7 @@ TEST_F(AccessoryTest, MissingPartsAreReportedAndTheRestOfTheLookIsSetUp) {
             "AccessoryGate: the accessory gate has no LeftText",
             "AccessoryGate: the accessory gate has no picture of the BRACELET",
         };
-        EXPECT_EQ(log.Texts(Engine::LogLevel::Error), expected);
+        EXPECT_EQ(Errors(), expected);
         EXPECT_EQ(gate.LeftSprite->GetMaterial().GetTexture("_MainTex"), "RING_icon");
         EXPECT_EQ(gate.RightText->Value, "BRACELET");
         EXPECT_EQ(gate.LeftGrad->DrawnMaterial(), &correct);
@@ -527,7 +523,7 @@ TEST_F(AccessoryTest, MissingPartsAreReportedAndTheRestOfTheLookIsSetUp) {
 
         log.Clear();
         auto& bare = Gate("RING", "BRACELET", {{"RightGrad", nullptr}, {"RightMesh", nullptr}});
-        EXPECT_EQ(log.Texts(Engine::LogLevel::Error),
+        EXPECT_EQ(Errors(),
                   (std::vector<std::string>{"AccessoryGate: the accessory gate has no RightGrad or no WrongGrad",
                                             "AccessoryGate: the accessory gate has no RightMesh"}));
         scene.DestroyImmediate(bare.Owner());

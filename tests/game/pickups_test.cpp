@@ -20,6 +20,7 @@
 #include "Flow/BonusTile.h"
 #include "Flow/BonusTileGenerator.h"
 #include "Flow/DiamondBonus.h"
+#include "GameFixture.h"
 #include "Flow/LevelEvents.h"
 #include "Flow/RunnerLevel.h"
 #include "GameTypes.h"
@@ -57,23 +58,14 @@ using Engine::Vec2;
 using Engine::Vec3;
 namespace fs = std::filesystem;
 
-constexpr float c_dt = 1.0f / 60.0f;
+using Testing::c_dt;
+using Testing::ComponentOf;
+using Testing::ExpectNear;
+using Testing::FindIn;
+using Testing::FindObject;
 const Rgba c_blue{0, 0, 1, 1}, c_red{1, 0, 0, 1};
 
-void ExpectNear(const Vec3& got, const Vec3& want, float tolerance, const std::string& what = "") {
-    EXPECT_NEAR(got.x, want.x, tolerance) << what;
-    EXPECT_NEAR(got.y, want.y, tolerance) << what;
-    EXPECT_NEAR(got.z, want.z, tolerance) << what;
-}
-
-void ExpectNear(const Rgba& got, const Rgba& want, float tolerance, const std::string& what = "") {
-    EXPECT_NEAR(got.r, want.r, tolerance) << what;
-    EXPECT_NEAR(got.g, want.g, tolerance) << what;
-    EXPECT_NEAR(got.b, want.b, tolerance) << what;
-    EXPECT_NEAR(got.a, want.a, tolerance) << what;
-}
-
-class PickupTest : public ::testing::Test {
+class PickupTest : public Testing::GameFixture {
 protected:
     PickupTest() {
         Engine::RegisterRenderTypes();
@@ -84,8 +76,6 @@ protected:
         fs::create_directories(root);
     }
     ~PickupTest() override { fs::remove_all(root); }
-
-    void Seconds(float s) { world.Run(static_cast<int>(s / c_dt + 0.5f), c_dt); }
 
     /// The gem: a body with a gem model, as the gates and zones see it.
     Models::DiamondPlayer& MakeGem() {
@@ -112,7 +102,7 @@ protected:
     /// The body's contact dispatch, as physics would call it.
     static void Touch(Models::PlayerBase& body, Engine::Component& pickup) {
         Engine::Component& contacts = body;
-        contacts.OnTriggerEnter(*pickup.Owner().GetComponent<Engine::Collider>());
+        contacts.OnTriggerEnter(ComponentOf<Engine::Collider>(pickup.Owner()));
     }
 
     /// Parses a template document and puts it into the scene.
@@ -121,9 +111,6 @@ protected:
     }
     void Write(const std::string& path, const std::string& text) { std::ofstream(root / path) << text; }
 
-    Engine::LogCapture log;
-    Engine::World world;
-    Engine::Scene& scene = world.GetScene();
     ColorConstants palette;
     Engine::Collider* gemCollider = nullptr;
     fs::path root = fs::temp_directory_path() / ("vorel-pickups-" + std::to_string(::getpid()) + "-" +
@@ -144,7 +131,7 @@ TEST_F(PickupTest, AValuePickupChangesTheScoreOnceAndGoesAtTheFrameEnd) {
         Touch(body, pickup);  // a second contact before it is removed pays nothing
         EXPECT_EQ(body.Score.Value(), 100 + value) << value;
         EXPECT_TRUE(object) << "removed at the end of the frame, not at once";
-        world.Step(c_dt);
+        Frames(1);
         EXPECT_FALSE(object) << value;
     }
 }
@@ -162,7 +149,7 @@ TEST_F(PickupTest, AHazardFailsAPlayingLevelAndAFinishedOneIgnoresIt) {
     Touch(body, hazard);
     EXPECT_EQ(fails, 1);
     EXPECT_FALSE(level.IsPlaying());
-    world.Step(c_dt);
+    Frames(1);
     EXPECT_FALSE(object);
 
     auto& late = MakePickup<Models::HardFailCollectible>();
@@ -180,7 +167,7 @@ protected:
         levelObject.AddComponent<Flow::RunnerLevel>().CutType = Flow::CutType::Octa;
         scene.CreateObject("Bonus", &levelObject).AddComponent<Flow::DiamondBonus>().OrderColor = COLOR::RED;
         gem = &MakeGem();
-        world.Step(c_dt);  // the gem's first frame
+        Frames(1);  // the gem's first frame
     }
 
     /// A carat pickup at (0, 0, 10) with inactive models for two cuts and an inactive effect child.
@@ -218,24 +205,24 @@ protected:
 
 TEST_F(CaratTest, ShowsOnlyTheLevelsCutInTheOrdersColour) {
     auto& carat = MakeCarat();
-    auto* octa = carat.Owner().FindChild("Octa");
+    auto* octa = &FindObject(carat.Owner(), "Octa");
     EXPECT_TRUE(octa->ActiveSelf());
-    EXPECT_FALSE(carat.Owner().FindChild("Square")->ActiveSelf());
-    EXPECT_EQ(octa->GetComponent<Engine::Renderer>()->GetMaterial().GetColor("_Color"), c_red);
-    EXPECT_TRUE(log.Texts(Engine::LogLevel::Error).empty());
+    EXPECT_FALSE(FindObject(carat.Owner(), "Square").ActiveSelf());
+    EXPECT_EQ(ComponentOf<Engine::Renderer>(*octa).GetMaterial().GetColor("_Color"), c_red);
+    EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(CaratTest, MissingConfigurationIsReportedAndShowsNoModel) {
     auto& carat = MakeCarat(/*withOcta=*/false);
-    EXPECT_FALSE(carat.Owner().FindChild("Square")->ActiveSelf());
+    EXPECT_FALSE(FindObject(carat.Owner(), "Square").ActiveSelf());
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "The carat pickup has no model for the Octa cut!"));
 
     palette.Colors.Remove(COLOR::RED);
     auto& unpainted = MakeCarat();
-    EXPECT_TRUE(unpainted.Owner().FindChild("Octa")->ActiveSelf());
+    EXPECT_TRUE(FindObject(unpainted.Owner(), "Octa").ActiveSelf());
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "The carat pickup's palette has no RED colour!"));
 
-    scene.DestroyImmediate(*scene.Find("Level/Bonus"));
+    scene.DestroyImmediate(FindObject(scene, "Level/Bonus"));
     MakeCarat();
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "A carat pickup needs a RunnerLevel and a DiamondBonus in the scene!"));
 }
@@ -243,7 +230,7 @@ TEST_F(CaratTest, MissingConfigurationIsReportedAndShowsNoModel) {
 TEST_F(CaratTest, APickupPopsTheWholeBodyToOnePointFiveThenSettlesAtOnePointOne) {
     auto& carat = MakeCarat();
     Engine::Handle<Engine::GameObject> pickup = &carat.Owner();
-    Engine::Handle<Engine::GameObject> effect = carat.Owner().FindChild("Effect");
+    Engine::Handle<Engine::GameObject> effect = &FindObject(carat.Owner(), "Effect");
     Touch(*gem, carat);
     Touch(*gem, carat);
     EXPECT_EQ(gem->Carat, 1);
@@ -253,14 +240,14 @@ TEST_F(CaratTest, APickupPopsTheWholeBodyToOnePointFiveThenSettlesAtOnePointOne)
     EXPECT_EQ(effect->Parent(), nullptr);  // released, so it outlives the pickup
     ExpectNear(effect->GetTransform().Position(), {0, 1, 10}, 1e-5f, "the effect stays where it was");
 
-    world.Run(18, c_dt);
+    Frames(18);
     ExpectNear(Scale(), Vec3(1.5f), 1e-5f, "the peak after 0.3 s");
     EXPECT_FALSE(pickup);
-    world.Run(19, c_dt);
+    Frames(19);
     ExpectNear(Scale(), Vec3(1.1f), 1e-5f, "settled after 0.6 s");
     ExpectNear(gem->Gem->GetTransform().LocalScale(), Vec3(1), 0, "the gem model itself is not scaled");
     EXPECT_TRUE(effect) << "lives a second";
-    world.Run(30, c_dt);
+    Frames(30);
     EXPECT_FALSE(effect);
     Seconds(0.5f);
     ExpectNear(Scale(), Vec3(1.1f), 1e-5f);
@@ -271,7 +258,7 @@ TEST_F(CaratTest, PopsCloseTogetherAddUp) {
     auto& second = MakeCarat();
     second.ScaleAdd = 0.2f;  // a template may change it; each pop uses its own
     Touch(*gem, first);
-    world.Run(6, c_dt);
+    Frames(6);
     Touch(*gem, second);
     Seconds(1.5f);
     EXPECT_EQ(gem->Carat, 2);
@@ -283,7 +270,7 @@ TEST_F(CaratTest, OnlyTheGemCanCollectCarats) {
     auto& carat = MakeCarat();
     Engine::Handle<Engine::GameObject> pickup = &carat.Owner();
     Touch(body, carat);
-    world.Step(c_dt);
+    Frames(1);
     EXPECT_TRUE(pickup) << "stays for the gem";
     EXPECT_EQ(Engine::Haptics::Count(Engine::HapticStrength::Medium), 0);
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "A carat pickup can only be collected by the gem!"));
@@ -329,8 +316,8 @@ TEST_F(PickupTest, DoorsLabelAndColourThemselvesWhenCreated) {
             "Op": ")") + c.op + R"(", "Value": )" + c.value + R"(, "_grad": "@panel"}}],
           "children": [{"name": "Panel", "id": "panel", "components": [{"type": "Renderer"}]},
                        {"name": "Sign", "children": [{"name": "Text", "components": [{"type": "Text3D"}]}]}]})");
-        EXPECT_EQ(door.FindChild("Sign/Text")->GetComponent<Engine::Text3D>()->Value, c.label);
-        EXPECT_EQ(door.FindChild("Panel")->GetComponent<Engine::Renderer>()->GetMaterial().GetColor("_ColorBase"),
+        EXPECT_EQ(FindIn<Engine::Text3D>(door, "Sign/Text").Value, c.label);
+        EXPECT_EQ(FindIn<Engine::Renderer>(door, "Panel").GetMaterial().GetColor("_ColorBase"),
                   c.colour)
             << c.label;
     }
@@ -344,7 +331,7 @@ TEST_F(PickupTest, ADoorMissingAPanelOrATextStillGetsTheOther) {
         "Op": "Sub", "_grad": "@door", "PositiveColor": [0, 1, 0], "NegativeColor": [1, 1, 0]}}, {"type": "Renderer"}],
         "id": "door"})");
     EXPECT_EQ(mute.GetComponent<Engine::Renderer>()->GetMaterial().GetColor("_ColorBase"), (Rgba{1, 1, 0, 1}));
-    EXPECT_TRUE(log.Texts(Engine::LogLevel::Error).empty());
+    EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(PickupTest, ADoorWithAnUnknownOperatorKeepsItsColourButNoLabel) {
@@ -400,7 +387,7 @@ TEST_F(PickupTest, ARotateZoneTakesTheShortWayRound) {
     static_cast<Engine::Component&>(zone).OnTriggerEnter(*gemCollider);
     float largest = 0;
     for (int i = 0; i < 70; ++i) {
-        world.Step(c_dt);
+        Frames(1);
         largest = std::max(largest, Engine::AngleBetween(model.LocalRotation(), Engine::Euler({0, 350, 0})));
     }
     EXPECT_NEAR(largest, 20, 1e-2f);
@@ -460,7 +447,7 @@ protected:
         };
         record(0);
         for (int f = 1; f <= maxFrames; ++f) {
-            world.Step(dt);
+            Frames(1, dt);
             record(static_cast<float>(f) * dt);
         }
         return flights;
@@ -473,7 +460,7 @@ protected:
 };
 
 TEST_F(MoneyTest, EachIconJumpsNearItsStartThenFliesToTheTargetAndGoes) {
-    world.Step(c_dt);
+    Frames(1);
     source->EmitMoney(2);  // a sale of 450
     auto icons = Icons();
     ASSERT_EQ(icons.size(), 2u);
@@ -514,7 +501,7 @@ TEST_F(MoneyTest, EachIconJumpsNearItsStartThenFliesToTheTargetAndGoes) {
 
 TEST_F(MoneyTest, WithoutARadiusTheIconFliesStraightFromItsStart) {
     icon->GetComponent<Money>()->InitialRadius = 0;
-    world.Step(c_dt);
+    Frames(1);
     source->EmitMoney(1);
     auto flights = Follow(Icons(), c_dt, 140);
     const Vec2 way = source->Target - source->Initial;
@@ -530,7 +517,7 @@ TEST_F(MoneyTest, LongFramesFinishTheJumpInOneStepAndTheFlightInTwo) {
     // The flight's first step runs when its wait ends, after the per-frame steps,
     // and its second at the end of that same frame; so the icon is watched between
     // the two (at render) as well as after each frame.
-    world.Step(0.3f);
+    Frames(1, 0.3f);
     auto& copy = scene.Instantiate(*icon, screen);
     Engine::Handle<Engine::RectTransform> rect = copy.GetComponent<Engine::RectTransform>();
     int arrived = 0;
@@ -549,7 +536,7 @@ TEST_F(MoneyTest, LongFramesFinishTheJumpInOneStepAndTheFlightInTwo) {
         if (auto* r = rect.TryGet()) samples.push_back({frame, true, r->AnchorMin});
     };
     for (frame = 1; frame <= 8 && rect; ++frame) {
-        world.Step(0.3f);
+        Frames(1, 0.3f);
         if (auto* r = rect.TryGet()) samples.push_back({frame, false, r->AnchorMin});
     }
     onRender = nullptr;
@@ -605,21 +592,21 @@ TEST_F(TileTest, TheGeneratorLaysOutValuesColoursAndPlaces) {
         "TilesGradient": {"Keys": [{"Time": 0, "Color": [0, 0, 0]}, {"Time": 1, "Color": [1, 1, 1]}]}}}],
       "children": [{"name": "Dummy", "id": "dummy", "position": [0, 0, 1], "rotation": [0, 90, 0]}]})");
     EXPECT_EQ(row.ChildCount(), 1u) << "the row is made on the first frame";
-    world.Step(c_dt);
+    Frames(1);
     auto tiles = row.GetComponentsInChildren<Flow::BonusTile>();
     ASSERT_EQ(tiles.size(), 5u);
     for (size_t i = 0; i < tiles.size(); ++i) {
         const std::string expected = std::to_string(2 * (i + 1)) + " CARAT";
         const float shade = 0.2f * static_cast<float>(i);
         EXPECT_EQ(tiles[i]->Score, static_cast<int32_t>(2 * (i + 1)));
-        EXPECT_EQ(tiles[i]->GetComponent<Engine::Text3D>()->Value, expected);
-        EXPECT_EQ(tiles[i]->Owner().FindChild("Label")->GetComponent<Engine::Text3D>()->Value, expected);
-        EXPECT_EQ(tiles[i]->Owner().FindChild("Hidden")->GetComponent<Engine::Text3D>()->Value, "?");
+        EXPECT_EQ(ComponentOf<Engine::Text3D>(tiles[i]->Owner()).Value, expected);
+        EXPECT_EQ(FindIn<Engine::Text3D>(tiles[i]->Owner(), "Label").Value, expected);
+        EXPECT_EQ(FindIn<Engine::Text3D>(tiles[i]->Owner(), "Hidden").Value, "?");
         ExpectNear(Colour(*tiles[i]), {shade, shade, shade, 1}, 1e-6f, expected);
         ExpectNear(tiles[i]->GetTransform().Position(), {100 + 3.0f * static_cast<float>(i), 0, 1}, 1e-4f, expected);
         ExpectNear(tiles[i]->GetTransform().EulerAngles(), {0, 90, 0}, 1e-3f, expected);
     }
-    ExpectNear(row.FindChild("Dummy")->GetTransform().Position(), {115, 0, 1}, 1e-4f, "one spacing beyond the last");
+    ExpectNear(FindObject(row, "Dummy").GetTransform().Position(), {115, 0, 1}, 1e-4f, "one spacing beyond the last");
 }
 
 TEST_F(TileTest, TheGeneratorMakesNothingWithoutACount) {
@@ -627,7 +614,7 @@ TEST_F(TileTest, TheGeneratorMakesNothingWithoutACount) {
         auto& row = Load(R"({"name": "Row", "components": [{"type": "BonusTileGenerator", "fields": {
             "TileTemplate": {"template": "tile.json"}, "PosDummy": "@dummy", "Count": )" + std::to_string(count) + R"(}}],
           "children": [{"name": "Dummy", "id": "dummy"}]})");
-        world.Step(c_dt);
+        Frames(1);
         EXPECT_EQ(row.ChildCount(), 1u) << count;
     }
 }
@@ -650,12 +637,12 @@ TEST_F(TileTest, ABlinkFadesInHoldsAndSettles) {
     // float sums cannot move an end by a frame.
     constexpr float dt = 0.03f;
     auto& tile = MakeTile();
-    world.Step(dt);
+    Frames(1, dt);
     tile.StartRoutine(tile.CoBlink(0.25f));
     const Rgba pass{0, 1, 0, 1}, settled{0, 0, 1, 1};
     int reachedPass = -1, leftPass = -1, reachedSettled = -1;
     for (int f = 1; f <= 30; ++f) {
-        world.Step(dt);
+        Frames(1, dt);
         const Rgba c = Colour(tile);
         // Always on the way black -> green -> blue.
         EXPECT_NEAR(c.r, 0, 1e-6f);
@@ -677,22 +664,22 @@ TEST_F(TileTest, ABlinkFadesInHoldsAndSettles) {
 TEST_F(TileTest, AFrameLongerThanHalfTheBlinkJumpsToThePassColour) {
     for (float duration : {0.25f, 0.0f}) {
         auto& tile = MakeTile();
-        world.Step(0.2f);
+        Frames(1, 0.2f);
         tile.Blink(duration);
         EXPECT_EQ(Colour(tile), (Rgba{0, 1, 0, 1})) << duration;
-        world.Run(3, 0.2f);
+        Frames(3, 0.2f);
         EXPECT_EQ(Colour(tile), (Rgba{0, 0, 1, 1})) << duration;
     }
     // A blink of no length in a frame of no time (a paused game) must not divide zero by zero.
     auto& tile = MakeTile();
     Engine::Time::SetTimeScale(0);
-    world.Step(c_dt);
+    Frames(1);
     tile.Blink(0);
     EXPECT_EQ(Colour(tile), (Rgba{0, 1, 0, 1}));
-    world.Run(10, c_dt);
+    Frames(10);
     EXPECT_EQ(Colour(tile), (Rgba{0, 1, 0, 1})) << "the hold waits while the game is paused";
     Engine::Time::SetTimeScale(1);
-    world.Run(10, c_dt);
+    Frames(10);
     EXPECT_EQ(Colour(tile), (Rgba{0, 0, 1, 1}));
 }
 
@@ -702,12 +689,12 @@ TEST_F(TileTest, TheBestTilePulsesOneSecondEachWayWithinItsColours) {
     // -1/64 and turns again. Each way is 64 frames plus the overshooting one.
     constexpr float dt = 1.0f / 64;
     auto& tile = MakeTile();
-    world.Step(dt);
+    Frames(1, dt);
     tile.SetBest();
     EXPECT_EQ(Colour(tile), (Rgba{0, 0, 0, 1})) << "from the next frame on";
     std::vector<float> share{0};  // red after each frame: 0 at the base colour, 1 at the best
     for (int f = 1; f <= 200; ++f) {
-        world.Step(dt);
+        Frames(1, dt);
         const Rgba c = Colour(tile);
         EXPECT_GE(c.r, 0);
         EXPECT_LE(c.r, 1);
@@ -729,7 +716,7 @@ TEST_F(TileTest, TheBestTilePulsesOneSecondEachWayWithinItsColours) {
     tile.SetBest();
     EXPECT_EQ(world.Timers().PendingCount(), 2u);
     scene.Destroy(tile.Owner());
-    world.Run(3, c_dt);
+    Frames(3);
     EXPECT_EQ(world.Timers().PendingCount(), 0u);
 }
 
@@ -741,7 +728,7 @@ TEST_F(PickupTest, ABonusStageShowsItsOwnCameraOnlyOnceItPlays) {
     auto& cam = scene.CreateObject("Rig", &stage).AddComponent<Engine::VirtualCamera>();
     cam.SetEnabled(false);  // as the template keeps it
     auto& body = scene.CreateObject("Body").AddComponent<Models::StandInBody>();
-    world.Run(30, c_dt);  // a level that has not reached its finish line
+    Frames(30);  // a level that has not reached its finish line
     EXPECT_FALSE(cam.Enabled());
     EXPECT_FALSE(bonus.IsPlaying());
 
@@ -755,11 +742,11 @@ TEST_F(PickupTest, ABonusStageWithoutACameraSaysSoOnceAndPlaysOn) {
     auto& stage = scene.CreateObject("Bonus");
     auto& bonus = stage.AddComponent<Flow::BasicBonus>();
     auto& body = scene.CreateObject("Body").AddComponent<Models::StandInBody>();
-    world.Run(3, c_dt);
+    Frames(3);
     // Looked up once, on the first frame: a camera that comes later is not used.
     auto& late = scene.CreateObject("Rig", &stage).AddComponent<Engine::VirtualCamera>();
     late.SetEnabled(false);
-    world.Step(c_dt);
+    Frames(1);
     bonus.Play(body);
     EXPECT_TRUE(bonus.IsPlaying());
     EXPECT_FALSE(late.Enabled());
@@ -795,7 +782,7 @@ TEST_F(PickupTest, OnceThePlayerRestsTheNearestActiveTileWinsTheLevel) {
     // The plain stage never checks, however still the player is.
     auto& plain = scene.CreateObject("Plain").AddComponent<Flow::BasicBonus>();
     plain.Play(player);
-    world.Run(10, c_dt);
+    Frames(10);
     EXPECT_TRUE(wins.empty());
     EXPECT_TRUE(plain.IsPlaying());
 
@@ -810,11 +797,11 @@ TEST_F(PickupTest, OnceThePlayerRestsTheNearestActiveTileWinsTheLevel) {
         playerObject.GetTransform().SetPosition({0, 0.5f, c.z});
         rigid.Velocity = {0, 0, 0.1f};  // not yet below the rest speed
         bonus.Play(player);
-        world.Step(c_dt);
+        Frames(1);
         EXPECT_TRUE(wins.empty()) << "still rolling at " << c.z;
         playerObject.GetTransform().SetPosition({0, 0.5f, c.z});
         rigid.Velocity = {0, 0, 0};
-        world.Run(5, c_dt);
+        Frames(5);
         EXPECT_EQ(wins, std::vector<int32_t>{c.bonus}) << "once, at " << c.z;
         EXPECT_FALSE(bonus.IsPlaying());
     }
@@ -853,27 +840,27 @@ TEST_F(PickupTest, ALevelDocumentCarriesEveryPickupZoneDoorAndTheBonusRow) {
 
     // The game copies its level templates into the scene; the pickups read the level as they are created.
     auto& level = scene.Instantiate(db.LoadTemplate("level.json"));
-    auto* carat = level.FindChild("Carat");
-    EXPECT_TRUE(carat->FindChild("Pear")->ActiveSelf());
-    EXPECT_FALSE(carat->FindChild("Square")->ActiveSelf());
-    EXPECT_EQ(carat->FindChild("Pear")->GetComponent<Engine::Renderer>()->GetMaterial().GetColor("_Color"),
-              (Rgba{1, 0.5f, 0.5f, 1}));
-    EXPECT_EQ(carat->GetComponent<Models::CaratCollectible>()->ScaleAdd, 0.2f);
-    EXPECT_EQ(level.FindChild("Value")->GetComponent<Models::BasicCollectible>()->Value, -50);
-    EXPECT_NE(level.FindChild("Hazard")->GetComponent<Models::HardFailCollectible>(), nullptr);
-    EXPECT_EQ(level.FindChild("Door")->GetComponent<Engine::Text3D>()->Value, "\xC3\xB7" "2");
-    auto* zone = level.FindChild("Zone")->GetComponent<RotateZone>();
+    auto& carat = FindObject(level, "Carat");
+    EXPECT_TRUE(FindObject(carat, "Pear").ActiveSelf());
+    EXPECT_FALSE(FindObject(carat, "Square").ActiveSelf());
+    EXPECT_EQ(FindIn<Engine::Renderer>(carat, "Pear").GetMaterial().GetColor("_Color"), (Rgba{1, 0.5f, 0.5f, 1}));
+    EXPECT_EQ(ComponentOf<Models::CaratCollectible>(carat).ScaleAdd, 0.2f);
+    EXPECT_EQ(FindIn<Models::BasicCollectible>(level, "Value").Value, -50);
+    EXPECT_NE(FindObject(level, "Hazard").GetComponent<Models::HardFailCollectible>(), nullptr);
+    EXPECT_EQ(FindIn<Engine::Text3D>(level, "Door").Value, "\xC3\xB7" "2");
+    auto* zone = &FindIn<RotateZone>(level, "Zone");
     EXPECT_EQ(zone->Rotation, Vec3(0, 45, 0));
     EXPECT_EQ(zone->Duration, 0.5f);
-    auto* coins = level.FindChild("Coins")->GetComponent<MoneySource>();
+    auto* coins = &FindIn<MoneySource>(level, "Coins");
     EXPECT_EQ(coins->Target, Vec2(0.1f, 0.9f));
-    EXPECT_EQ(coins->MoneyTemplate->GetComponent<Money>()->InitialRadius, 0.25f);
+    ASSERT_NE(coins->MoneyTemplate.TryGet(), nullptr);
+    EXPECT_EQ(ComponentOf<Money>(*coins->MoneyTemplate).InitialRadius, 0.25f);
 
-    world.Step(c_dt);
-    auto labels = level.FindChild("Bonus/Row")->GetComponentsInChildren<Engine::Text3D>();
+    Frames(1);
+    auto labels = FindObject(level, "Bonus/Row").GetComponentsInChildren<Engine::Text3D>();
     ASSERT_EQ(labels.size(), 3u);
     EXPECT_EQ(labels[2]->Value, "3 CARAT");
-    EXPECT_TRUE(log.Texts(Engine::LogLevel::Error).empty());
+    EXPECT_TRUE(Errors().empty());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "AccessoryMesh.h"
 #include "COLOR.h"
 #include "ColorConstants.h"
+#include "GameFixture.h"
 #include "GameTypes.h"
 #include "Flow/AccessoryManager.h"
 #include "Flow/CutType.h"
@@ -37,7 +38,7 @@ using Models::Unlockable;
 using Models::Upgrade::AccessoryType;
 using Utility::MessageBus;
 
-class ProgressionTest : public ::testing::Test {
+class ProgressionTest : public Testing::GameFixture {
 protected:
     ProgressionTest() {
         Flow::RegisterProgressionTypes();
@@ -73,9 +74,6 @@ protected:
         return ids;
     }
 
-    Engine::LogCapture log;
-    Engine::World world;
-    Engine::Scene& scene = world.GetScene();
     Engine::GameObject& holder = scene.CreateObject("Game");
     std::vector<std::unique_ptr<Unlockable>> items;
     std::vector<std::unique_ptr<Accessory>> accessories;

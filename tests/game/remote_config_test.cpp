@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/frame/World.h"
+#include "GameFixture.h"
 #include "engine/log/Log.h"
 #include "sdk/RemoteConfig/RemoteConfig.h"
 
@@ -13,11 +13,9 @@ namespace {
 
 using Vorel::Sdk::RemoteConfig;
 
-class RemoteConfigTest : public ::testing::Test {
+class RemoteConfigTest : public Vorel::Testing::GameFixture {
 protected:
     ~RemoteConfigTest() override { std::filesystem::remove(file); }
-    Engine::World world;
-    Engine::LogCapture log;
     std::filesystem::path file =
         std::filesystem::temp_directory_path() / ("vorel-remote-" + std::to_string(::getpid()) + ".json");
 };

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/frame/World.h"
+#include "GameFixture.h"
 #include "engine/log/Log.h"
 #include "sdk/Ads/AdNetwork.h"
 #include "sdk/Analytics/AnalyticsFolder.h"
@@ -22,13 +22,8 @@
 namespace {
 
 using namespace Vorel::Sdk;
-constexpr float c_dt = 1.0f / 60;
 
-class SdkTest : public ::testing::Test {
-protected:
-    Engine::World world;
-    Engine::LogCapture log;
-};
+class SdkTest : public Vorel::Testing::GameFixture {};
 
 // ---- adverts ------------------------------------------------------------------
 
@@ -47,16 +42,16 @@ protected:
 TEST_F(AdNetworkTest, BecomesReadyFromTheFrameLoopAfterTheDelayOnlyOnce) {
     network.Init("5f0c2e7d1");
     EXPECT_FALSE(network.IsInitialized());
-    world.Run(29, c_dt);  // 0.483 s
+    Frames(29);  // 0.483 s
     EXPECT_EQ(readyCount, 0);
-    world.Run(2, c_dt);
+    Frames(2);
     EXPECT_EQ(readyCount, 1);
     EXPECT_TRUE(network.IsInitialized());
     EXPECT_TRUE(network.IsInterstitialReady());
     EXPECT_TRUE(network.IsRewardedAvailable());
 
     network.Init("5f0c2e7d1");
-    world.Run(60, c_dt);
+    Frames(60);
     EXPECT_EQ(readyCount, 1);
 }
 
@@ -68,20 +63,20 @@ TEST_F(AdNetworkTest, AMalformedApplicationKeyKeepsTheNetworkOff) {
     EXPECT_TRUE(AdNetwork::IsValidAppKey("0123456af"));
 
     network.Init("5F0C2E7D1");
-    world.Run(120, c_dt);
+    Frames(120);
     EXPECT_FALSE(network.IsInitialized());
     EXPECT_EQ(readyCount, 0);
     ASSERT_EQ(log.Texts(Engine::LogLevel::Error).size(), 1u);
     // A rejected key does not use up the start: the right key still works.
     network.Init("5f0c2e7d1");
-    world.Run(60, c_dt);
+    Frames(60);
     EXPECT_TRUE(network.IsInitialized());
 }
 
 TEST_F(AdNetworkTest, PolicyNoneNeverBecomesReadyAndServesNothing) {
     network.SetPolicy(AdPolicy::None);
     network.Init("5f0c2e7d1");
-    world.Run(600, c_dt);
+    Frames(600);
     EXPECT_FALSE(network.IsInitialized());
     EXPECT_FALSE(network.IsInterstitialReady());
     EXPECT_FALSE(network.IsRewardedAvailable());
@@ -89,7 +84,7 @@ TEST_F(AdNetworkTest, PolicyNoneNeverBecomesReadyAndServesNothing) {
     network.SetRewardedResultCallback([&](ShowResult) { called = true; });
     network.ShowRewarded();
     network.ShowInterstitial();
-    world.Run(600, c_dt);
+    Frames(600);
     EXPECT_FALSE(called);
     EXPECT_EQ(network.InterstitialsShown(), 0);
 }
@@ -104,13 +99,13 @@ TEST_F(AdNetworkTest, RewardedAdvertEndsWithThePolicyResultOnceAfterTheWatchTime
                           Case{AdPolicy::Skipped, ShowResult::Skipped, "skipped"},
                           Case{AdPolicy::Failed, ShowResult::Failed, "failed"}}) {
         SCOPED_TRACE(c.Text);
-        Engine::World caseWorld;
+        Vorel::Testing::SteppedWorld caseWorld;
         AdNetwork& net = AdNetwork::Instance();
         std::vector<AdHappening> seen;
         net.Happenings().Subscribe([&](const AdHappening& h) { seen.push_back(h); });
         net.SetPolicy(c.Policy);
         net.Init("5f0c2e7d1");
-        caseWorld.Run(31, c_dt);
+        caseWorld.Frames(31);
 
         std::vector<ShowResult> results;
         net.SetRewardedResultCallback([&](ShowResult r) { results.push_back(r); });
@@ -118,10 +113,10 @@ TEST_F(AdNetworkTest, RewardedAdvertEndsWithThePolicyResultOnceAfterTheWatchTime
         EXPECT_TRUE(results.empty()) << "answered inside the call that asked";
         EXPECT_TRUE(net.IsRewardedShowing());
         EXPECT_FALSE(net.IsRewardedAvailable());
-        caseWorld.Run(58, c_dt);
+        caseWorld.Frames(58);
         EXPECT_TRUE(results.empty());
-        caseWorld.Run(3, c_dt);
-        caseWorld.Run(300, c_dt);
+        caseWorld.Frames(3);
+        caseWorld.Frames(300);
         EXPECT_EQ(results, std::vector<ShowResult>{c.Expected});
         EXPECT_TRUE(net.IsRewardedAvailable());
         ASSERT_EQ(seen.size(), 2u);
@@ -134,15 +129,15 @@ TEST_F(AdNetworkTest, RewardedAdvertEndsWithThePolicyResultOnceAfterTheWatchTime
 
 TEST_F(AdNetworkTest, EachShownAdvertAnswersTheCallbackSetWhenItWasShown) {
     network.Init("5f0c2e7d1");
-    world.Run(31, c_dt);
+    Frames(31);
     std::vector<std::string> calls;
     network.SetRewardedResultCallback([&](ShowResult) { calls.push_back("first"); });
     network.ShowRewarded();
     // Setting another callback mid-advert does not steal this advert's result.
     network.SetRewardedResultCallback([&](ShowResult) { calls.push_back("second"); });
-    world.Run(61, c_dt);
+    Frames(61);
     network.ShowRewarded();
-    world.Run(61, c_dt);
+    Frames(61);
     EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"}));
 }
 
@@ -153,10 +148,10 @@ TEST_F(AdNetworkTest, ShowingWhatIsNotThereWarnsAndNeverCallsBack) {
     network.ShowInterstitial();
     network.LoadBanner();
     network.Init("5f0c2e7d1");
-    world.Run(31, c_dt);
+    Frames(31);
     network.ShowRewarded();
     network.ShowRewarded();  // the first is still playing
-    world.Run(120, c_dt);
+    Frames(120);
     EXPECT_TRUE(called);
     EXPECT_EQ(log.Texts(Engine::LogLevel::Warning).size(), 4u);
     EXPECT_FALSE(network.IsBannerShown());
@@ -164,10 +159,10 @@ TEST_F(AdNetworkTest, ShowingWhatIsNotThereWarnsAndNeverCallsBack) {
 
 TEST_F(AdNetworkTest, BannerShowsItselfOnTheFrameAfterItLoadsAndInterstitialsAreCounted) {
     network.Init("5f0c2e7d1");
-    world.Run(31, c_dt);
+    Frames(31);
     network.LoadBanner();
     EXPECT_FALSE(network.IsBannerShown());
-    world.Run(1, c_dt);
+    Frames(1);
     EXPECT_TRUE(network.IsBannerShown());
     network.ShowInterstitial();
     network.ShowInterstitial();
@@ -198,14 +193,14 @@ TEST_F(ReviewTest, ARequestAnswersOnALaterFrameWithAnInfoThatLaunchesOneFlow) {
         got = info;
     });
     EXPECT_EQ(code, -1) << "answered inside the request";
-    world.Run(1, c_dt);
+    Frames(1);
     ASSERT_EQ(code, 0);
     ASSERT_TRUE(got.has_value());
 
     bool closed = false;
     ReviewManager().LaunchReviewFlow(*got, [&] { closed = true; });
     EXPECT_EQ(service.FlowsLaunched(), 1);
-    world.Run(1, c_dt);
+    Frames(1);
     EXPECT_TRUE(closed);
     // The same info does not open a second flow, nor does one never handed out.
     manager.LaunchReviewFlow(*got);
@@ -223,7 +218,7 @@ TEST_F(ReviewTest, AFailingStoreAnswersWithItsErrorCodeAndNoInfo) {
         code = errorCode;
         hadInfo = info.has_value();
     });
-    world.Run(1, c_dt);
+    Frames(1);
     EXPECT_EQ(code, -100);
     EXPECT_FALSE(hadInfo);
     EXPECT_EQ(happenings, (std::vector<std::string>{"requested:0", "completed:-100"}));
@@ -255,7 +250,7 @@ protected:
 
     void InitSocial() {
         SocialAppEvents::Instance().Init({}, {});
-        world.Run(1, c_dt);
+        Frames(1);
         ASSERT_TRUE(SocialAppEvents::Instance().IsInitialized());
     }
 };
@@ -263,7 +258,7 @@ protected:
 TEST_F(AnalyticsSdkTest, EachServiceAppendsJsonLinesToItsOwnFile) {
     SetAnalyticsDataFolder(dir);
     InitSocial();
-    world.Run(59, c_dt);  // one second in
+    Frames(59);  // one second in
     auto& publisher = PublisherAnalytics::Instance();
     publisher.LevelStarted(3);
     publisher.LevelCompleted(3, PublisherParams().Add("level", "_3"));
@@ -354,7 +349,7 @@ TEST_F(AnalyticsSdkTest, SocialSdkInitialisesOnALaterFrameAndRefusesToLogBefore)
     social.Init([&] { ++completions; }, {});
     social.Init([&] { ++completions; }, [&](bool isShown) { shown.push_back(isShown); });
     EXPECT_EQ(completions, 0);
-    world.Run(1, c_dt);
+    Frames(1);
     EXPECT_EQ(completions, 2);
     EXPECT_TRUE(social.IsInitialized());
     social.ActivateApp();
@@ -370,7 +365,7 @@ TEST_F(AnalyticsSdkTest, SocialInitCanFailAndStillCompletes) {
     social.SetInitFails(true);
     bool completed = false;
     social.Init([&] { completed = true; }, {});
-    world.Run(1, c_dt);
+    Frames(1);
     EXPECT_TRUE(completed);
     EXPECT_FALSE(social.IsInitialized());
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "GameFixture.h"
 #include "Services/AdServiceProxy.h"
 #include "Services/AnalyticsService.h"
 #include "Services/RemoteConfigProxy.h"
@@ -29,13 +30,10 @@ using namespace Vorel;
 using Services::AdServiceProxy;
 using Services::RemoteConfigProxy;
 using Sdk::ShowResult;
-constexpr float c_dt = 1.0f / 60;
 constexpr int c_fps = 60;
 
-class ServicesTest : public ::testing::Test {
+class ServicesTest : public Testing::GameFixture {
 protected:
-    Engine::World world;
-    Engine::LogCapture log;
 
     void Remote(Engine::Json values) { Sdk::RemoteConfig::Instance().SetValues(std::move(values)); }
     std::vector<std::string> Lines() const {
@@ -123,7 +121,6 @@ protected:
         Sdk::AdNetwork::Instance().Happenings().Subscribe([this](const Sdk::AdHappening& h) { ads.push_back(h); });
         AdServiceProxy::InitAdService(levelNo);
     }
-    void Seconds(double seconds) { world.Run(static_cast<int>(seconds * c_fps + 0.5), c_dt); }
 };
 
 TEST_F(AdServiceTest, BannerIsAskedForOnceTheNetworkIsReady) {
@@ -142,7 +139,7 @@ TEST_F(AdServiceTest, DefaultsAllowInterstitialsAtOnceAndTheReviewOnTheNextFrame
     EXPECT_TRUE(AdServiceProxy::InterAdAvailabe());
     // Level 0 is shown level 1, not the review level 0; the zero-second timer makes it available.
     EXPECT_FALSE(AdServiceProxy::ReviewReqAvailable());
-    world.Run(1, c_dt);
+    Frames(1);
     EXPECT_TRUE(AdServiceProxy::ReviewReqAvailable());
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Info, "VOREL: Review request available!"));
 }
@@ -203,16 +200,16 @@ TEST_F(AdServiceTest, RewardedWithNoNetworkReturnsFalseAndNeverCallsBack) {
     };
     for (const Case& c : {Case{"not ready yet", Sdk::AdPolicy::Finished, 0.0}, Case{"never ready", Sdk::AdPolicy::None, 5.0}}) {
         SCOPED_TRACE(c.Name);
-        Engine::World caseWorld;
+        Testing::SteppedWorld caseWorld;
         Engine::LogCapture caseLog;
         Engine::ReactiveProperty<int32_t> level{0};
         Sdk::AdNetwork::Instance().SetPolicy(c.Policy);
         AdServiceProxy::InitAdService(level);
-        caseWorld.Run(static_cast<int>(c.WaitFirst * c_fps), c_dt);
+        caseWorld.Frames(static_cast<int>(c.WaitFirst * c_fps));
         int calls = 0;
         EXPECT_FALSE(AdServiceProxy::ShowRewarded([&](ShowResult) { ++calls; }));
         EXPECT_TRUE(caseLog.Contains(Engine::LogLevel::Info, "VOREL: Show rewarded."));
-        caseWorld.Run(5 * c_fps, c_dt);
+        caseWorld.Frames(5 * c_fps);
         EXPECT_EQ(calls, 0);
     }
 }
@@ -266,15 +263,15 @@ TEST_F(AdServiceTest, RateUsAsksTheStoreOnceAndIsStoredEvenWhenTheStoreFails) {
     };
     for (const Case& c : {Case{0, 1}, Case{-2, 0}}) {
         SCOPED_TRACE(c.StoreError);
-        Engine::World caseWorld;
+        Testing::SteppedWorld caseWorld;
         Engine::LogCapture caseLog;
         Sdk::ReviewService::Instance().SetRequestError(c.StoreError);
         AdServiceProxy::ShowRateUs();
         EXPECT_EQ(Engine::Settings::GetInt("reviewRequested"), 1);
-        caseWorld.Run(3, c_dt);
+        caseWorld.Frames(3);
         EXPECT_EQ(Sdk::ReviewService::Instance().FlowsLaunched(), c.FlowsLaunched);
         AdServiceProxy::ShowRateUs();
-        caseWorld.Run(3, c_dt);
+        caseWorld.Frames(3);
         EXPECT_EQ(Sdk::ReviewService::Instance().FlowsLaunched(), c.FlowsLaunched);
         std::vector<std::string> texts;
         for (auto& line : caseLog.Lines()) texts.push_back(line.Text);
@@ -287,7 +284,7 @@ TEST_F(AdServiceTest, RateUsDoesNothingOnceStored) {
     std::vector<std::string> kinds;
     Sdk::ReviewService::Instance().Happenings().Subscribe([&](const Sdk::ReviewHappening& h) { kinds.push_back(h.Kind); });
     AdServiceProxy::ShowRateUs();
-    world.Run(3, c_dt);
+    Frames(3);
     EXPECT_TRUE(kinds.empty());
     EXPECT_TRUE(log.Lines().empty());
 }
@@ -322,8 +319,8 @@ protected:
         Sdk::Attribution::Instance().Sent().Subscribe(record);
     }
     void Create() {
-        service = &world.GetScene().CreateObject("Game").AddComponent<Services::AnalyticsService>();
-        world.Run(1, c_dt);
+        service = &scene.CreateObject("Game").AddComponent<Services::AnalyticsService>();
+        Frames(1);
         sent.clear();
         log.Clear();
     }
@@ -454,9 +451,9 @@ TEST_F(AnalyticsTest, AFailingServiceIsLoggedAndTheOthersStillGoOut) {
 
 TEST_F(AnalyticsTest, CreationStartsTheSocialSdkOnceAndSwitchesItOn) {
     auto& social = Sdk::SocialAppEvents::Instance();
-    service = &world.GetScene().CreateObject("Game").AddComponent<Services::AnalyticsService>();
+    service = &scene.CreateObject("Game").AddComponent<Services::AnalyticsService>();
     EXPECT_FALSE(social.IsInitialized());
-    world.Run(1, c_dt);
+    Frames(1);
     ASSERT_TRUE(social.IsInitialized());
     EXPECT_TRUE(social.AdvertiserTrackingEnabled());
     EXPECT_TRUE(social.AdvertiserIdCollectionEnabled());
@@ -464,15 +461,15 @@ TEST_F(AnalyticsTest, CreationStartsTheSocialSdkOnceAndSwitchesItOn) {
     EXPECT_EQ(sent, (std::vector<Sent>{{"social", "fb_mobile_activate_app", std::nullopt, {}}}));
 
     // A second service finds the SDK running and leaves it alone.
-    world.GetScene().CreateObject("Other").AddComponent<Services::AnalyticsService>();
-    world.Run(2, c_dt);
+    scene.CreateObject("Other").AddComponent<Services::AnalyticsService>();
+    Frames(2);
     EXPECT_EQ(sent.size(), 1u);
 }
 
 TEST_F(AnalyticsTest, ASocialSdkThatFailsToStartIsLogged) {
     Sdk::SocialAppEvents::Instance().SetInitFails(true);
-    world.GetScene().CreateObject("Game").AddComponent<Services::AnalyticsService>();
-    world.Run(1, c_dt);
+    scene.CreateObject("Game").AddComponent<Services::AnalyticsService>();
+    Frames(1);
     EXPECT_EQ(log.Texts(Engine::LogLevel::Error), std::vector<std::string>{"Failed to Initialize the Facebook SDK"});
     EXPECT_TRUE(sent.empty());
 }
@@ -491,8 +488,8 @@ TEST_F(AnalyticsTest, FieldsLoadFromADocumentUnderTheirNames) {
     auto tmpl = assets.ParseTemplate(R"({"name": "Game", "components": [{"type": "AnalyticsService", "fields": {
         "AdjustTokens": {"7": "abc123"}, "currentLevel": 3, "LevelName": "Gem",
         "EnableZorbin": false, "EnableFacebook": false}}]})", "game.json");
-    auto& copy = world.GetScene().Instantiate(*tmpl);
-    world.Run(1, c_dt);
+    auto& copy = scene.Instantiate(*tmpl);
+    Frames(1);
     const Engine::Json fields = Engine::DumpState(copy)["components"][0]["fields"];
     EXPECT_EQ(fields["AdjustTokens"], (Engine::Json{{"7", "abc123"}}));
     EXPECT_EQ(fields["currentLevel"], 3);

@@ -11,6 +11,7 @@
 #include "ColorConstants.h"
 #include "Flow/CutType.h"
 #include "Flow/ProgressionTypes.h"
+#include "GameFixture.h"
 #include "Utility/EnableByDistance.h"
 #include "Utility/Rotator.h"
 #include "Utility/SerializedDictionary.h"
@@ -40,7 +41,7 @@ public:
     static void Fields(Engine::FieldList& f) { f.Add("Cuts", &CutTable::Cuts); }
 };
 
-class UtilityTest : public ::testing::Test {
+class UtilityTest : public Vorel::Testing::GameFixture {
 protected:
     UtilityTest() {
         Vorel::Flow::RegisterProgressionTypes();
@@ -50,13 +51,8 @@ protected:
     }
     ~UtilityTest() override { std::filesystem::remove_all(root); }
 
-    void Frames(int n) { world.Run(n, 1.0f / 60); }
     void Write(const std::string& path, const std::string& text) { std::ofstream(root / path) << text; }
-    std::vector<std::string> Errors() const { return log.Texts(Engine::LogLevel::Error); }
 
-    Engine::LogCapture log;
-    Engine::World world;
-    Engine::Scene& scene = world.GetScene();
     std::filesystem::path root = std::filesystem::temp_directory_path() /
                                  ("vorel-utility-" + std::to_string(::getpid()) + "-" +
                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());

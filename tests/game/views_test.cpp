@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "Documents.h"
 #include "Flow/UnlockEvents.h"
+#include "GameFixture.h"
 #include "Models/Accessory.h"
 #include "Models/PlayerBase.h"
 #include "Models/Unlockable.h"
@@ -38,32 +38,21 @@ using namespace Vorel;
 using Engine::Json;
 using Utility::MessageBus;
 
-constexpr float c_dt = 1.0f / 60;
+using Testing::ComponentOf;
+using Testing::FindIn;
 const Engine::Rgba c_green{0, 1, 0, 1};
 const Engine::Rgba c_red{1, 0, 0, 1};
 const Engine::Rgba c_white{1, 1, 1, 1};
 
-class ViewsTest : public ::testing::Test {
+class ViewsTest : public Testing::GameFixture {
 protected:
     ViewsTest() {
         Engine::RegisterUiTypes();
         Views::RegisterViewTypes();
     }
 
-    void Frames(int n) { world.Run(n, c_dt); }
-
     /// Builds an object tree from a document, as the scene file would.
-    Engine::GameObject& Load(const Json& doc) {
-        return Vorel::Testing::AdoptDocument(scene, doc, "views.json");
-    }
-    template <class T>
-    T& Find(Engine::GameObject& root, const char* path) {
-        return Vorel::Testing::FindIn<T>(root, path);
-    }
-
-    Engine::LogCapture log;
-    Engine::World world;
-    Engine::Scene& scene = world.GetScene();
+    Engine::GameObject& Load(const Json& doc) { return GameFixture::Load(doc, "views.json"); }
 };
 
 Json Element(const std::string& name, const std::string& id, Json components) {
@@ -162,14 +151,14 @@ TEST_F(ViewsTest, ProgressStripShowsTheGroupOfThreeAroundTheLevelIndex) {
             SCOPED_TRACE("level " + std::to_string(c.Level) + ", node " + std::to_string(i));
             const std::string n = std::to_string(i);
             const Node& want = c.Nodes[i];
-            auto& text = Find<Engine::Text>(strip, ("Node" + n + "/Text").c_str());
+            auto& text = FindIn<Engine::Text>(strip, "Node" + n + "/Text");
             EXPECT_EQ(text.Value, want.Number);
             EXPECT_EQ(text.Enabled(), want.TextOn);
             if (want.TextOn) {
                 EXPECT_EQ(text.Color, want.Sprite == std::string("node_active") ? yellow : grey);
             }
-            EXPECT_EQ(Find<Engine::Image>(strip, ("Node" + n + "/Icon").c_str()).Sprite, want.Sprite);
-            EXPECT_EQ(Find<Engine::Image>(strip, ("Node" + n + "/Bar").c_str()).FillAmount(), want.Fill);
+            EXPECT_EQ(FindIn<Engine::Image>(strip, "Node" + n + "/Icon").Sprite, want.Sprite);
+            EXPECT_EQ(FindIn<Engine::Image>(strip, "Node" + n + "/Bar").FillAmount(), want.Fill);
         }
     }
 }
@@ -182,15 +171,15 @@ TEST_F(ViewsTest, ProgressNodesWithoutABarOrMissingFromTheStripStillShowTheRest)
     strip.GetComponent<Views::ProgressView>()->Bind(levelNo);
     shortStrip.GetComponent<Views::ProgressView>()->Bind(levelNo);
 
-    EXPECT_EQ(Find<Engine::Text>(strip, "Node1/Text").Value, "2");
-    EXPECT_EQ(Find<Engine::Image>(strip, "Node1/Icon").Sprite, "node_pending");
+    EXPECT_EQ(FindIn<Engine::Text>(strip, "Node1/Text").Value, "2");
+    EXPECT_EQ(FindIn<Engine::Image>(strip, "Node1/Icon").Sprite, "node_pending");
     EXPECT_EQ(strip.FindChild("Node1/Bar"), nullptr);
-    EXPECT_EQ(Find<Engine::Image>(strip, "Node0/Bar").FillAmount(), 0);
-    EXPECT_EQ(Find<Engine::Image>(strip, "Node2/Bar").FillAmount(), 1);
+    EXPECT_EQ(FindIn<Engine::Image>(strip, "Node0/Bar").FillAmount(), 0);
+    EXPECT_EQ(FindIn<Engine::Image>(strip, "Node2/Bar").FillAmount(), 1);
 
     levelNo.SetValue(2);  // the current node would be the missing third
-    EXPECT_EQ(Find<Engine::Image>(shortStrip, "Node0/Icon").Sprite, "node_passive");
-    EXPECT_EQ(Find<Engine::Image>(shortStrip, "Node1/Icon").Sprite, "node_passive");
+    EXPECT_EQ(FindIn<Engine::Image>(shortStrip, "Node0/Icon").Sprite, "node_passive");
+    EXPECT_EQ(FindIn<Engine::Image>(shortStrip, "Node1/Icon").Sprite, "node_passive");
 }
 
 TEST_F(ViewsTest, OrderViewShowsTheLevelsOrderSprite) {
@@ -198,7 +187,7 @@ TEST_F(ViewsTest, OrderViewShowsTheLevelsOrderSprite) {
                                     {"components", Json::array({{{"type", "OrderView"}, {"fields", {{"_icon", "@pic"}}}}})},
                                     {"children", Json::array({ImageElement("Picture", "pic")})}});
     hud.GetComponent<Views::OrderView>()->Bind("order_red_ring");
-    EXPECT_EQ(Find<Engine::Image>(hud, "Picture").Sprite, "order_red_ring");
+    EXPECT_EQ(FindIn<Engine::Image>(hud, "Picture").Sprite, "order_red_ring");
 }
 
 // ---- ScoreView -----------------------------------------------------------------
@@ -210,7 +199,7 @@ protected:
                                         {"components", Json::array({{{"type", "ScoreView"}}})},
                                         {"children", Json::array({TextElement("Label", "label")})}});
         view = hud.GetComponent<Views::ScoreView>();
-        text = &Find<Engine::Text>(hud, "Label");
+        text = &FindIn<Engine::Text>(hud, "Label");
         player = &scene.CreateObject("Gem").AddComponent<Models::PlayerBase>();
     }
     /// Binds the body at `value` and lets the first count finish.
@@ -327,9 +316,9 @@ protected:
                                                                   ButtonElement("Button", "button")})}}})}});
         view = panel->GetComponent<Views::UnlockableView>();
         group = panel->GetComponent<Engine::CanvasGroup>();
-        claimGroup = &Find<Engine::CanvasGroup>(*panel, "Claim");
-        fill = &Find<Engine::Image>(*panel, "Fill");
-        percent = &Find<Engine::Text>(*panel, "Percent");
+        claimGroup = &FindIn<Engine::CanvasGroup>(*panel, "Claim");
+        fill = &FindIn<Engine::Image>(*panel, "Fill");
+        percent = &FindIn<Engine::Text>(*panel, "Percent");
         item.Name = "Princess";
         item.Icon = "princess";
         item.DarkIcon = "princess_dark";
@@ -375,7 +364,7 @@ TEST_F(UnlockableViewTest, TheFillRunsOverOneSecondToTheRoundedUpPercentage) {
         Frames(1);  // a frame time for the first pass of the fill
         Win(c.Old, c.Progress);
         EXPECT_EQ(group->Alpha(), 1);
-        EXPECT_EQ(Find<Engine::Image>(*panel, "Back").Sprite, "princess_dark");
+        EXPECT_EQ(FindIn<Engine::Image>(*panel, "Back").Sprite, "princess_dark");
         EXPECT_EQ(fill->Sprite, "princess");
         EXPECT_GT(fill->FillAmount(), c.Old);
         Frames(29);
@@ -401,12 +390,12 @@ TEST_F(UnlockableViewTest, ACompletedItemWaitsOnItsClaimPanelUntilTapped) {
     EXPECT_EQ(claims, 0);
     EXPECT_EQ(claimGroup->Alpha(), 1);
     EXPECT_TRUE(claimGroup->BlocksRaycasts);
-    EXPECT_EQ(Find<Engine::Text>(*panel, "Claim/Message").Value, "Princess cut unlocked!");
-    EXPECT_EQ(Find<Engine::Image>(*panel, "Claim/Icon").Sprite, "princess");
+    EXPECT_EQ(FindIn<Engine::Text>(*panel, "Claim/Message").Value, "Princess cut unlocked!");
+    EXPECT_EQ(FindIn<Engine::Image>(*panel, "Claim/Icon").Sprite, "princess");
     Frames(120);
     EXPECT_EQ(claimGroup->Alpha(), 1);  // only the button closes it
 
-    auto& button = Find<Engine::Button>(*panel, "Claim/Button");
+    auto& button = FindIn<Engine::Button>(*panel, "Claim/Button");
     button.Click();
     EXPECT_EQ(claims, 1);
     EXPECT_EQ(claimGroup->Alpha(), 0);
@@ -446,8 +435,8 @@ protected:
                                                  ButtonElement("Lose", "lose")})}});
         view = panel->GetComponent<Views::AccessoryUnlockView>();
         group = panel->GetComponent<Engine::CanvasGroup>();
-        claim = &Find<Engine::Button>(*panel, "Claim");
-        lose = &Find<Engine::Button>(*panel, "Lose");
+        claim = &FindIn<Engine::Button>(*panel, "Claim");
+        lose = &FindIn<Engine::Button>(*panel, "Lose");
         ring.Id = 7;
         ring.Icon = "ring_gold";
     }
@@ -505,7 +494,7 @@ TEST_F(GiftViewTest, StartsHiddenWithTheClaimButtonPulsingForEver) {
 TEST_F(GiftViewTest, ADueGiftShowsItsIconAndHoldsTheLoseButtonBackForThreeSeconds) {
     OpenGift();
     EXPECT_TRUE(Shown());
-    EXPECT_EQ(Find<Engine::Image>(*panel, "Icon").Sprite, "ring_gold");
+    EXPECT_EQ(FindIn<Engine::Image>(*panel, "Icon").Sprite, "ring_gold");
     EXPECT_FALSE(lose->Owner().ActiveSelf());
     Frames(179);
     EXPECT_FALSE(lose->Owner().ActiveSelf());
