@@ -10,6 +10,6 @@ out vec4 o_color;
 
 void main() {
     float r = length(v_local);
-    float soft = 1.0 - smoothstep(0.15, 1.0, r);
-    o_color = vec4(0.0, 0.0, 0.0, u_darkness * v_opacity * soft * soft);
+    float soft = 1.0 - smoothstep(0.0, 1.0, r);
+    o_color = vec4(0.0, 0.0, 0.0, u_darkness * v_opacity * soft);
 }

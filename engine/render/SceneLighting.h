@@ -9,15 +9,17 @@ namespace Engine {
 
 struct SceneLighting {
     Vec3 SunDirection = glm::normalize(Vec3(-0.35f, -0.8f, 0.5f));  ///< the way the light travels, world space
-    Rgba SunColor{1.0f, 0.95f, 0.85f, 1};     ///< at full strength on a face turned to the sun
-    Rgba SkyAmbient{0.42f, 0.5f, 0.62f, 1};   ///< ambient on faces turned up
-    Rgba GroundAmbient{0.36f, 0.3f, 0.26f, 1};///< ambient on faces turned down
+    // Sun and ambient add up to just under one on a face turned up, so pale
+    // surfaces stay pale instead of burning out to white.
+    Rgba SunColor{0.78f, 0.74f, 0.66f, 1};    ///< at full strength on a face turned to the sun
+    Rgba SkyAmbient{0.34f, 0.38f, 0.45f, 1};  ///< ambient on faces turned up
+    Rgba GroundAmbient{0.3f, 0.26f, 0.22f, 1};///< ambient on faces turned down
     Rgba SkyTop{0.38f, 0.64f, 0.95f, 1};      ///< the sky straight up
     Rgba Horizon{0.98f, 0.9f, 0.82f, 1};      ///< the sky at the horizon, and the fog
     Rgba Ground{0.78f, 0.86f, 0.9f, 1};       ///< the sky's lower half, below the horizon
     float FogStart = 60;                      ///< world units from the camera where fog begins
     float FogEnd = 220;                       ///< where it hides everything; <= FogStart turns fog off
-    float ShadowOpacity = 0.35f;              ///< darkness at the centre of a blob shadow
+    float ShadowOpacity = 0.45f;              ///< darkness at the centre of a blob shadow
 };
 
 }  // namespace Engine
