@@ -1,8 +1,8 @@
 // What the two search structures of physics buy, each against doing the same
 // exact tests without them, in the same run:
 // - trigger contacts of one runner passing 1,000 gate-sized trigger volumes: a
-//   fixed step with the tree of static colliders, against the same step testing
-//   the runner against every collider;
+//   fixed step with the tree of static colliders, against the same step with a
+//   plain search of every pair, or of the runner against every collider;
 // - a ray cast on a 10,000-triangle track mesh: the mesh's triangle tree, against
 //   testing every triangle with the same ray-triangle test.
 // BM_*Speedup times the ways alternately in one loop and reports the ratios as
@@ -14,6 +14,7 @@
 #include <cmath>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "engine/mesh/Mesh.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/physics/PairKey.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/RigidBody.h"
 
@@ -43,11 +45,80 @@ public:
     void OnTriggerEnter(Engine::Collider&) override { ++*Count; }
 };
 
+/// The baselines: what finding trigger contacts costs without the tree, on the same
+/// colliders, with the same exact test (bounds first, then the volumes at the step's
+/// end; the runner moves less than the gates are thick, so the physics' sweep takes no
+/// sample in between either), the contacts kept by pair and each new one reported to
+/// the components of both objects. The bodies are looked up once, as the physics does.
+class PlainTriggerSearch {
+public:
+    enum class Pairs { Every, RunnerAgainstAll };
+
+    PlainTriggerSearch(Engine::Scene& scene, Pairs pairs) : _pairs(pairs) {
+        for (Engine::Collider* c : scene.FindObjectsOfType<Engine::Collider>()) {
+            _colliders.push_back({c, c->AttachedRigidBody(), c->Bounds()});
+            if (_colliders.back().Body) _moving.push_back(_colliders.size() - 1);
+        }
+    }
+
+    /// Brings the bounds of what a body moves up to date (the others stay where they are).
+    void Sync() {
+        for (size_t i : _moving) _colliders[i].Box = _colliders[i].Raw->Bounds();
+    }
+
+    /// Finds this step's contacts and reports the new ones.
+    void Report() {
+        std::set<Engine::PairKey> now;
+        std::vector<std::pair<Engine::Collider*, Engine::Collider*>> begun;
+        auto test = [&](const Plain& a, const Plain& b) {
+            if (!a.Raw->IsTrigger && !b.Raw->IsTrigger) return;
+            if (!a.Body && !b.Body) return;
+            if (a.Body && a.Body == b.Body) return;
+            if (!a.Box.Overlaps(b.Box) || !_settings.LayersCollide(a.Raw->Layer(), b.Raw->Layer())) return;
+            const auto& ta = a.Raw->GetTransform();
+            const auto& tb = b.Raw->GetTransform();
+            if (!Engine::Collider::Overlap(*a.Raw, ta.LocalToWorld(), *b.Raw, tb.LocalToWorld())) return;
+            Engine::PairKey key = Engine::PairKey::Of(a.Raw->Id(), b.Raw->Id());
+            now.insert(key);
+            if (!_touching.count(key)) begun.emplace_back(a.Raw, b.Raw);
+        };
+        if (_pairs == Pairs::Every) {
+            for (size_t i = 0; i < _colliders.size(); ++i)
+                for (size_t j = i + 1; j < _colliders.size(); ++j) test(_colliders[i], _colliders[j]);
+        } else {
+            for (size_t m : _moving)
+                for (size_t j = 0; j < _colliders.size(); ++j)
+                    if (j != m) test(_colliders[m], _colliders[j]);
+        }
+        for (auto [a, b] : begun) {
+            for (auto& c : a->Owner().Components()) c->OnTriggerEnter(*b);
+            for (auto& c : b->Owner().Components()) c->OnTriggerEnter(*a);
+        }
+        _touching = std::move(now);
+    }
+
+private:
+    struct Plain {
+        Engine::Collider* Raw;
+        Engine::RigidBody* Body;
+        Engine::Aabb Box;
+    };
+    Pairs _pairs;
+    Engine::PhysicsSettings _settings;
+    std::vector<Plain> _colliders;
+    std::vector<size_t> _moving;
+    std::set<Engine::PairKey> _touching;
+};
+
+/// How a track finds its trigger contacts: through the physics (its tree of static
+/// colliders), or by one of the plain searches.
+enum class Search { EveryPair, RunnerAgainstAll, BroadPhase };
+
 /// A level with gates left, centre and right along a straight track, under one
 /// level object as in the game, and a kinematic runner driving back and forth.
 class GateTrack {
 public:
-    GateTrack() {
+    explicit GateTrack(Search search) {
         Engine::Scene& scene = _world.GetScene();
         Engine::GameObject& level = scene.CreateObject("Level");
         Engine::GameObject& track = scene.CreateObject("Track", &level);
@@ -65,19 +136,25 @@ public:
         _runner->AddComponent<Engine::RigidBody>().IsKinematic = true;
         _runner->AddComponent<EnterCounter>().Count = &Enters;
         _system = &_world.Get<Engine::PhysicsSystem>();
-        _system->Step(c_fixedStep);
+        if (search != Search::BroadPhase)
+            _plain = std::make_unique<PlainTriggerSearch>(
+                scene, search == Search::EveryPair ? PlainTriggerSearch::Pairs::Every : PlainTriggerSearch::Pairs::RunnerAgainstAll);
+        Step();
     }
 
     /// One fixed step after the runner moved on; returns how long the contact
     /// search and report of that step took.
-    Clock::duration Step(Engine::PhysicsSystem::PairSearch search) {
+    Clock::duration Step() {
         Vec3 p = _runner->GetTransform().Position();
         if (p.z > c_gateSpacing * c_triggers || p.z < -1) _direction = -_direction;
         _runner->GetTransform().SetPosition(p + Vec3(0, 0, c_runnerStep * _direction));
-        _system->Pairs = search;
         _system->Simulate(c_fixedStep);
+        if (_plain) _plain->Sync();
         auto t0 = Clock::now();
-        _system->ReportTriggers();
+        if (_plain)
+            _plain->Report();
+        else
+            _system->ReportTriggers();
         return Clock::now() - t0;
     }
 
@@ -87,16 +164,15 @@ private:
     Engine::World _world;
     Engine::GameObject* _runner = nullptr;
     Engine::PhysicsSystem* _system = nullptr;
+    std::unique_ptr<PlainTriggerSearch> _plain;
     float _direction = 1;
 };
 
-using Search = Engine::PhysicsSystem::PairSearch;
-
 void TriggerSteps(benchmark::State& state, Search search) {
-    GateTrack track;
+    GateTrack track(search);
     long steps = 0;
     for (auto _ : state) {
-        track.Step(search);
+        track.Step();
         ++steps;
     }
     state.counters["enters_per_100_steps"] = 100.0 * static_cast<double>(track.Enters) / static_cast<double>(steps);
@@ -105,21 +181,20 @@ void TriggerSteps(benchmark::State& state, Search search) {
 /// Every pair of the 1,001 colliders, as a physics without any broad phase would.
 void BM_TriggersEveryPair(benchmark::State& state) { TriggerSteps(state, Search::EveryPair); }
 /// The stricter baseline: only the runner's collider against each other collider.
-void BM_TriggersRunnerAgainstAll(benchmark::State& state) { TriggerSteps(state, Search::MovingAgainstAll); }
+void BM_TriggersRunnerAgainstAll(benchmark::State& state) { TriggerSteps(state, Search::RunnerAgainstAll); }
 void BM_TriggersBroadPhase(benchmark::State& state) { TriggerSteps(state, Search::BroadPhase); }
 
 void BM_TriggersSpeedup(benchmark::State& state) {
     // A track for each way, so each keeps its own runner and contact history.
     // Whole steps are timed, and within them the contact search alone (the step
     // also brings every collider up to date, which no search can avoid).
-    const Search ways[3] = {Search::EveryPair, Search::MovingAgainstAll, Search::BroadPhase};
-    GateTrack tracks[3];
+    GateTrack tracks[3] = {GateTrack(Search::EveryPair), GateTrack(Search::RunnerAgainstAll), GateTrack(Search::BroadPhase)};
     Clock::duration step[3]{}, search[3]{};
     constexpr int c_stepsPerSide = 50;
     for (auto _ : state)
         for (int w = 0; w < 3; ++w) {
             auto t0 = Clock::now();
-            for (int i = 0; i < c_stepsPerSide; ++i) search[w] += tracks[w].Step(ways[w]);
+            for (int i = 0; i < c_stepsPerSide; ++i) search[w] += tracks[w].Step();
             step[w] += Clock::now() - t0;
         }
     if (tracks[0].Enters != tracks[2].Enters || tracks[1].Enters != tracks[2].Enters)

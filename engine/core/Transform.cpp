@@ -5,6 +5,7 @@
 namespace Engine {
 namespace {
 size_t g_recomputes = 0;
+uint64_t g_changes = 0;
 }
 
 size_t Transform::RecomputeCount() { return g_recomputes; }
@@ -15,9 +16,11 @@ Transform* Transform::Parent() const {
 }
 
 void Transform::MarkDirty() {
-    // A dirty transform's whole subtree is dirty already, so the walk stops there.
+    // A dirty transform's whole subtree is dirty already, so the walk stops there;
+    // its stamps were taken when it became dirty, after whoever read the pose last.
     if (_dirty) return;
     _dirty = true;
+    _changeStamp = ++g_changes;
     for (auto& child : _owner->Children()) child->GetTransform().MarkDirty();
 }
 

@@ -4,6 +4,8 @@
 // parents moved, since physics and rendering read it far more often than
 // gameplay writes it.
 
+#include <cstdint>
+
 #include "engine/core/Math.h"
 
 namespace Engine {
@@ -56,6 +58,10 @@ public:
 
     /// Counts how often the world pose was recomputed (for the cache's tests).
     static size_t RecomputeCount();
+    /// Grows with every change of the world pose after LocalToWorld() (this transform or
+    /// a parent moved, or it has a new parent): a stamp taken beside LocalToWorld() that
+    /// is still the same later means the same pose, so a cache of it needs no compare.
+    uint64_t ChangeStamp() const { return _changeStamp; }
 
 private:
     friend class GameObject;
@@ -69,6 +75,7 @@ private:
     mutable Mat4 _world{1.0f};
     mutable Quat _worldRotation = c_identity;
     mutable bool _dirty = true;
+    uint64_t _changeStamp = 0;
 };
 
 }  // namespace Engine

@@ -97,14 +97,27 @@ RigidBody* PhysicsSystem::BodyOf(Entry& e) {
     return e.Raw->AttachedRigidBody();
 }
 
+bool PhysicsSystem::Unchanged(const Entry& e, const ShapeState& shape) const {
+    // The same stamp means no move of the collider or of a parent, and no new parent,
+    // since its pose was read; with the same body epoch its body is the same too.
+    return e.BodyEpoch == _bodyEpoch && e.PoseStamp == e.Raw->GetTransform().ChangeStamp() && shape == e.Shape &&
+           e.Box.IsValid();
+}
+
 void PhysicsSystem::SyncEntry(Entry& e, bool& rebuild, bool& refit) {
+    ShapeState shape = e.Raw->Shape();
+    if (Unchanged(e, shape)) {
+        e.Swept = e.Box;  // a moving collider's sweep of the last step ends, as when its bounds are made afresh
+        return;
+    }
     RigidBody* body = BodyOf(e);
     bool wasMoving = e.Body != nullptr;
     if ((body != nullptr) != wasMoving) rebuild = true;
     e.Body = body;
-    const Mat4& world = e.Raw->GetTransform().LocalToWorld();
-    ShapeState shape = e.Raw->Shape();
-    // A static collider that did not move and kept its shape keeps its bounds.
+    const Transform& transform = e.Raw->GetTransform();
+    const Mat4& world = transform.LocalToWorld();
+    e.PoseStamp = transform.ChangeStamp();
+    // A static collider set to the pose it had, with its shape, keeps its bounds.
     if (!body && !wasMoving && world == e.World && shape == e.Shape && e.Box.IsValid()) return;
     e.World = world;
     e.Shape = shape;
@@ -131,14 +144,17 @@ void PhysicsSystem::Sync() {
         SyncEntry(e, rebuild, refit);
         if (e.Body) _moving.push_back(i);
     }
-    if (rebuild) {
+    if (rebuild)
         RebuildStaticTree();
-    } else if (refit) {
-        std::vector<Aabb> boxes;
-        boxes.reserve(_staticItems.size());
-        for (size_t i : _staticItems) boxes.push_back(_entries[i].FatBox);
-        _staticTree.Refit(boxes);
-    }
+    else if (refit)
+        RefitStaticTree();
+}
+
+void PhysicsSystem::RefitStaticTree() {
+    std::vector<Aabb> boxes;
+    boxes.reserve(_staticItems.size());
+    for (size_t i : _staticItems) boxes.push_back(_entries[i].FatBox);
+    _staticTree.Refit(boxes);
 }
 
 void PhysicsSystem::SyncMoving() {
@@ -207,98 +223,110 @@ Mat4 PhysicsSystem::PoseAt(const Entry& e, float s) const {
 }
 
 void PhysicsSystem::FindTriggerPairs(std::vector<Event>& events) {
-    struct Result {
-        Pair Colliders;
-        bool During = false, AtEnd = false;
-    };
-    std::map<PairKey, Result> results;
-    auto test = [&](size_t ia, size_t ib) {
-        const Entry& a = _entries[ia];
-        const Entry& b = _entries[ib];
-        if (ia == ib || !IsLive(a) || !IsLive(b)) return;
-        if (!a.Raw->IsTrigger && !b.Raw->IsTrigger) return;
-        if (!a.Body && !b.Body) return;
-        if (a.Body && a.Body == b.Body) return;  // a body's own colliders never trigger each other
-        if (!a.Swept.Overlaps(b.Swept)) return;
-        if (!Settings.LayersCollide(a.Raw->Layer(), b.Raw->Layer())) return;
-        PairKey key{KeyOf(a.Raw->Id()), KeyOf(b.Raw->Id())};
-        if (key.first > key.second) std::swap(key.first, key.second);
-        if (results.count(key)) return;
-        // Samples along the motion no farther apart than the two volumes are thick,
-        // so a fast body cannot step over a thin trigger between two of them.
-        auto travel = [](const Entry& e) {
-            return e.Body && e.HasPrev ? glm::length(e.Raw->GetTransform().Position() - e.PrevPosition) : 0.0f;
-        };
-        float motion = std::max(travel(a), travel(b));
-        float spacing = 0.5f * (Thickness(*a.Raw, a.World) + Thickness(*b.Raw, b.World));
-        int samples = 1;
-        if (motion > 0) {
-            float wanted = spacing > 1e-4f ? std::ceil(motion / spacing) : static_cast<float>(c_maxSweepSamples);
-            samples = static_cast<int>(std::clamp(wanted, 1.0f, static_cast<float>(c_maxSweepSamples)));
-        }
-        // The trigger side hears first; of two triggers, the static one.
-        bool aFirst = a.Raw->IsTrigger != b.Raw->IsTrigger ? a.Raw->IsTrigger : !a.Body;
-        const Entry& first = aFirst ? a : b;
-        const Entry& second = aFirst ? b : a;
-        Result r;
-        r.Colliders = {first.Ref, second.Ref,
-                       {std::min(a.Sequence, b.Sequence), std::max(a.Sequence, b.Sequence)}};
-        r.AtEnd = Collider::Overlap(*a.Raw, a.World, *b.Raw, b.World);
-        r.During = r.AtEnd;
-        for (int k = 1; k < samples && !r.During; ++k) {
-            float s = static_cast<float>(k) / static_cast<float>(samples);
-            r.During = Collider::Overlap(*a.Raw, PoseAt(a, s), *b.Raw, PoseAt(b, s));
-        }
-        if (r.During) results[key] = r;
-    };
+    GrowSweptBounds();
+    Touches touches = TouchesOfStep();
+    ListEnded(touches, events);
+    ListBegunAndLeft(touches, events);
+    KeepOngoing(touches);
+}
 
+void PhysicsSystem::GrowSweptBounds() {
     for (size_t i : _moving) {
         Entry& e = _entries[i];
         if (IsLive(e) && e.HasPrev) e.Swept.Grow(e.Raw->BoundsAt(PoseAt(e, 0)));
     }
-    switch (Pairs) {
-        case PairSearch::BroadPhase:
-            for (size_t m = 0; m < _moving.size(); ++m) {
-                const Entry& e = _entries[_moving[m]];
-                _staticTree.Query(e.Swept, [&](uint32_t item) { test(_moving[m], _staticItems[item]); });
-                for (size_t n = m + 1; n < _moving.size(); ++n) test(_moving[m], _moving[n]);
-            }
-            break;
-        case PairSearch::EveryPair:
-            for (size_t i = 0; i < _entries.size(); ++i)
-                for (size_t j = i + 1; j < _entries.size(); ++j) test(i, j);
-            break;
-        case PairSearch::MovingAgainstAll:
-            for (size_t m = 0; m < _moving.size(); ++m)
-                for (size_t j = 0; j < _entries.size(); ++j)
-                    if (j != _moving[m] && (!_entries[j].Body || j > _moving[m])) test(_moving[m], j);
-            break;
-    }
+}
 
-    // Contacts that ended: left behind, switched off, or gone. Only pairs whose two
-    // colliders still exist can be told, since the callback names the other one.
-    std::vector<const Pair*> ended, begun;
+PhysicsSystem::Touches PhysicsSystem::TouchesOfStep() {
+    // Only a collider that a body moves can start or end a contact: each one meets
+    // the static colliders near its sweep through the tree, and the other moving ones.
+    Touches touches;
+    for (size_t m = 0; m < _moving.size(); ++m) {
+        const Entry& e = _entries[_moving[m]];
+        _staticTree.Query(e.Swept, [&](uint32_t item) { TestPair(_moving[m], _staticItems[item], touches); });
+        for (size_t n = m + 1; n < _moving.size(); ++n) TestPair(_moving[m], _moving[n], touches);
+    }
+    return touches;
+}
+
+bool PhysicsSystem::MayTouch(const Entry& a, const Entry& b) const {
+    if (!IsLive(a) || !IsLive(b)) return false;
+    if (!a.Raw->IsTrigger && !b.Raw->IsTrigger) return false;
+    if (!a.Body && !b.Body) return false;
+    if (a.Body && a.Body == b.Body) return false;  // a body's own colliders never trigger each other
+    return a.Swept.Overlaps(b.Swept) && Settings.LayersCollide(a.Raw->Layer(), b.Raw->Layer());
+}
+
+void PhysicsSystem::TestPair(size_t ia, size_t ib, Touches& touches) const {
+    const Entry& a = _entries[ia];
+    const Entry& b = _entries[ib];
+    if (ia == ib || !MayTouch(a, b)) return;
+    PairKey key = PairKey::Of(a.Raw->Id(), b.Raw->Id());
+    if (touches.count(key)) return;
+    int samples = SweepSamples(a, b);
+    // The trigger side hears first; of two triggers, the static one.
+    bool aFirst = a.Raw->IsTrigger != b.Raw->IsTrigger ? a.Raw->IsTrigger : !a.Body;
+    const Entry& first = aFirst ? a : b;
+    const Entry& second = aFirst ? b : a;
+    Touch t;
+    t.Colliders = {first.Ref, second.Ref, {std::min(a.Sequence, b.Sequence), std::max(a.Sequence, b.Sequence)}};
+    t.AtEnd = Collider::Overlap(*a.Raw, a.World, *b.Raw, b.World);
+    if (t.AtEnd || TouchedDuring(a, b, samples)) touches[key] = t;
+}
+
+int PhysicsSystem::SweepSamples(const Entry& a, const Entry& b) const {
+    // Samples along the motion no farther apart than the two volumes are thick,
+    // so a fast body cannot step over a thin trigger between two of them.
+    auto travel = [](const Entry& e) {
+        return e.Body && e.HasPrev ? glm::length(e.Raw->GetTransform().Position() - e.PrevPosition) : 0.0f;
+    };
+    float motion = std::max(travel(a), travel(b));
+    if (!(motion > 0)) return 1;
+    float spacing = 0.5f * (Thickness(*a.Raw, a.World) + Thickness(*b.Raw, b.World));
+    float wanted = spacing > 1e-4f ? std::ceil(motion / spacing) : static_cast<float>(c_maxSweepSamples);
+    return static_cast<int>(std::clamp(wanted, 1.0f, static_cast<float>(c_maxSweepSamples)));
+}
+
+bool PhysicsSystem::TouchedDuring(const Entry& a, const Entry& b, int samples) const {
+    // The poses between the start of the step and its end; the end itself is tested apart.
+    for (int k = 1; k < samples; ++k) {
+        float s = static_cast<float>(k) / static_cast<float>(samples);
+        if (Collider::Overlap(*a.Raw, PoseAt(a, s), *b.Raw, PoseAt(b, s))) return true;
+    }
+    return false;
+}
+
+void PhysicsSystem::ListEnded(const Touches& touches, std::vector<Event>& events) const {
+    // Left behind, switched off, or gone. Only pairs whose two colliders still exist
+    // can be told, since the callback names the other one.
+    std::vector<const Pair*> ended;
     for (auto& [key, pair] : _touching)
-        if (!results.count(key) && pair.A && pair.B) ended.push_back(&pair);
-    for (auto& [key, r] : results) {
-        auto was = _touching.find(key);
-        if (was == _touching.end() || !r.AtEnd) begun.push_back(&r.Colliders);
-    }
-    auto byOrder = [](const Pair* x, const Pair* y) { return x->Order < y->Order; };
-    std::sort(ended.begin(), ended.end(), byOrder);
-    std::sort(begun.begin(), begun.end(), byOrder);
+        if (!touches.count(key) && pair.A && pair.B) ended.push_back(&pair);
+    std::sort(ended.begin(), ended.end(), [](const Pair* x, const Pair* y) { return x->Order < y->Order; });
     for (const Pair* p : ended) events.push_back({false, p->A, p->B});
-    for (const Pair* p : begun) {
-        PairKey key{KeyOf(p->A.Id()), KeyOf(p->B.Id())};
-        if (key.first > key.second) std::swap(key.first, key.second);
-        const Result& r = results.at(key);
+}
+
+void PhysicsSystem::ListBegunAndLeft(const Touches& touches, std::vector<Event>& events) const {
+    // New contacts enter; a contact that does not last to the end of the step (new
+    // or not) exits within it.
+    std::vector<std::pair<const Touch*, bool>> changed;  // with whether it was ongoing before
+    for (auto& [key, t] : touches) {
         bool was = _touching.count(key) > 0;
-        if (!was) events.push_back({true, p->A, p->B});
-        if (!r.AtEnd) events.push_back({false, p->A, p->B});  // left within this step (or entered and left)
+        if (!was || !t.AtEnd) changed.emplace_back(&t, was);
     }
+    std::sort(changed.begin(), changed.end(),
+              [](const auto& x, const auto& y) { return x.first->Colliders.Order < y.first->Colliders.Order; });
+    for (auto [t, was] : changed) {
+        const Pair& p = t->Colliders;
+        if (!was) events.push_back({true, p.A, p.B});
+        if (!t->AtEnd) events.push_back({false, p.A, p.B});
+    }
+}
+
+void PhysicsSystem::KeepOngoing(const Touches& touches) {
     std::map<PairKey, Pair> now;
-    for (auto& [key, r] : results)
-        if (r.AtEnd) now[key] = r.Colliders;
+    for (auto& [key, t] : touches)
+        if (t.AtEnd) now[key] = t.Colliders;
     _touching = std::move(now);
 }
 

@@ -13,6 +13,7 @@
 #include "engine/physics/AabbTree.h"
 #include "engine/physics/BodySolver.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PairKey.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/RigidBody.h"
 
@@ -27,11 +28,6 @@ public:
     explicit PhysicsSystem(World& world);
 
     PhysicsSettings Settings;
-    /// How trigger pairs are found: through the tree of static colliders, or (baselines
-    /// for measurements) by testing every pair of colliders, or each collider that a
-    /// body moves against every other collider.
-    enum class PairSearch { BroadPhase, EveryPair, MovingAgainstAll };
-    PairSearch Pairs = PairSearch::BroadPhase;
 
     void Add(Collider& collider);
     void Remove(Collider& collider);
@@ -49,7 +45,9 @@ public:
     /// the order the pairs' colliders joined. Within a pair the trigger's object
     /// hears first. Apart from Step only so that the contact search can be timed.
     void ReportTriggers();
-    /// Brings the collider bounds up to date with moved objects (queries do this themselves).
+    /// Brings the collider bounds up to date with moved objects (queries do this
+    /// themselves). A collider whose pose, shape and body are as at the last call
+    /// keeps what it had, so on an unchanged world this only looks.
     void Sync();
 
     /// The closest hit of a ray; `hitTriggers` decides whether trigger colliders count.
@@ -67,6 +65,7 @@ private:
         Collider* Raw = nullptr;  ///< null once removed; valid while Ref is alive
         RigidBody* Body = nullptr;
         Mat4 World{1.0f};
+        uint64_t PoseStamp = ~0ull;  ///< the transform's change stamp when World was read
         Aabb Box;
         Aabb Swept;  ///< Box grown by the pose at the end of the previous step, for trigger sweeps
         ShapeState Shape;  ///< what Box was computed from, with World
@@ -82,26 +81,42 @@ private:
         bool HasPrev = false;
         uint64_t Sequence = 0;  ///< when it was added, for a delivery order that does not depend on ids
     };
-    using PairKey = std::pair<uint64_t, uint64_t>;
     struct Pair {
         Handle<Collider> A, B;  ///< A hears first: the trigger, or of two triggers the static one
         std::pair<uint64_t, uint64_t> Order;  ///< registration order of the pair, for a stable delivery order
     };
+    /// What one pair of colliders did during a step.
+    struct Touch {
+        Pair Colliders;
+        bool AtEnd = false;  ///< they overlap at the step's end
+    };
+    using Touches = std::map<PairKey, Touch>;  ///< the pairs that overlapped at some time of the step
     struct Event {
         bool Enter;
         Handle<Collider> A, B;
     };
 
-    static uint64_t KeyOf(ObjectId id) { return (static_cast<uint64_t>(id.Generation) << 32) | id.Index; }
     void Compact();
     void SyncEntry(Entry& e, bool& rebuild, bool& refit);
+    bool Unchanged(const Entry& e, const ShapeState& shape) const;
     void SyncMoving();
     RigidBody* BodyOf(Entry& e);
     void RebuildStaticTree();
+    void RefitStaticTree();
     bool IsLive(const Entry& e) const;
     Mat4 PoseAt(const Entry& e, float s) const;
+
     void FindTriggerPairs(std::vector<Event>& events);
-    void TestPair(size_t a, size_t b, std::map<PairKey, Pair>& now, std::vector<Event>& events);
+    void GrowSweptBounds();
+    Touches TouchesOfStep();
+    void TestPair(size_t a, size_t b, Touches& touches) const;
+    bool MayTouch(const Entry& a, const Entry& b) const;
+    int SweepSamples(const Entry& a, const Entry& b) const;
+    bool TouchedDuring(const Entry& a, const Entry& b, int samples) const;
+    void ListEnded(const Touches& touches, std::vector<Event>& events) const;
+    void ListBegunAndLeft(const Touches& touches, std::vector<Event>& events) const;
+    void KeepOngoing(const Touches& touches);
+
     void Deliver(const Event& event);
     void RecordPoses();
     template <class F>

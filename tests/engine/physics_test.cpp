@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -780,53 +782,62 @@ TEST_F(PhysicsTest, OverlapSphereFindsVolumesItTouchesOnMaskedLayers) {
 
 // ---- what the step keeps between steps ------------------------------------------------
 
-TEST_F(PhysicsTest, EveryWayOfFindingPairsReportsTheSameContacts) {
+TEST_F(PhysicsTest, TheOngoingContactsAreThePairsThatOverlapAtTheEndOfEachStep) {
     // Runners of several shapes and speeds cross a field of triggers, some of which
-    // are moved by gameplay on the way (far enough to leave their place in the tree).
-    using Search = PhysicsSystem::PairSearch;
-    auto run = [](Search search) {
-        WorldOptions options;
-        options.FixedDeltaTime = c_step;
-        World w(options);
-        Scene& s = w.GetScene();
-        Lines seen;
-        std::mt19937 random(5);
-        std::uniform_real_distribution<float> at(-8, 8), size(0.2f, 2);
-        std::vector<GameObject*> gates;
-        for (int i = 0; i < 120; ++i) {
-            GameObject& g = s.CreateObject("G" + std::to_string(i));
-            g.GetTransform().SetPosition({at(random), 0, at(random) * 4});
-            auto& b = g.AddComponent<BoxCollider>();
-            b.Size = {size(random), size(random), size(random)};
-            b.IsTrigger = true;
-            auto& l = g.AddComponent<ContactLog>();
-            l.Label = g.Name;
-            l.Lines = &seen;
-            gates.push_back(&g);
+    // are moved and widened by gameplay on the way (far enough to leave their place
+    // in the tree). After every step, the contacts entered and not yet left must be
+    // exactly the runner and gate pairs whose volumes overlap, tested pair by pair.
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> at(-8, 8), size(0.2f, 2);
+    std::vector<GameObject*> gates, runners;
+    for (int i = 0; i < 120; ++i) {
+        GameObject& g = Object("G" + std::to_string(i), {at(random), 0, at(random) * 4});
+        Box(g, {size(random), size(random), size(random)}, true);
+        Log(g, g.Name);
+        gates.push_back(&g);
+    }
+    for (int i = 0; i < 4; ++i) {
+        GameObject& r = Object("R" + std::to_string(i), {-6.0f + 4.0f * static_cast<float>(i), 0, -40});
+        if (i % 2) r.AddComponent<SphereCollider>().Radius = 0.3f;
+        else r.AddComponent<BoxCollider>();
+        r.AddComponent<RigidBody>().IsKinematic = true;
+        r.AddComponent<Mover>().Velocity = {0.5f * static_cast<float>(i), 0, 10.0f + 15.0f * static_cast<float>(i)};
+        runners.push_back(&r);
+    }
+    std::set<std::string> ongoing;
+    size_t enters = 0;
+    for (int frame = 0; frame < 150; ++frame) {
+        if (frame % 10 == 0) {
+            GameObject& g = *gates[static_cast<size_t>(frame / 10)];
+            g.GetTransform().SetPosition({0, 0, static_cast<float>(frame) * 0.3f - 20});
+            g.GetComponent<BoxCollider>()->Size = {6, 2, 0.3f};  // a wide gate across every lane
         }
-        for (int i = 0; i < 4; ++i) {
-            GameObject& r = s.CreateObject("R" + std::to_string(i));
-            r.GetTransform().SetPosition({-6.0f + 4.0f * static_cast<float>(i), 0, -40});
-            if (i % 2) r.AddComponent<SphereCollider>().Radius = 0.3f;
-            else r.AddComponent<BoxCollider>();
-            r.AddComponent<RigidBody>().IsKinematic = true;
-            r.AddComponent<Mover>().Velocity = {0.5f * static_cast<float>(i), 0, 10.0f + 15.0f * static_cast<float>(i)};
-        }
-        w.Get<PhysicsSystem>().Pairs = search;
-        for (int frame = 0; frame < 150; ++frame) {
-            if (frame % 10 == 0) {
-                GameObject& g = *gates[static_cast<size_t>(frame / 10)];
-                g.GetTransform().SetPosition({0, 0, static_cast<float>(frame) * 0.3f - 20});
-                g.GetComponent<BoxCollider>()->Size = {6, 2, 0.3f};  // a wide gate across every lane
+        // The step of this frame comes before the runners' own moves in it.
+        std::set<std::string> overlapping;
+        for (GameObject* g : gates)
+            for (GameObject* r : runners) {
+                const Collider& a = *g->GetComponent<Collider>();
+                const Collider& b = *r->GetComponent<Collider>();
+                if (Collider::Overlap(a, g->GetTransform().LocalToWorld(), b, r->GetTransform().LocalToWorld()))
+                    overlapping.insert(g->Name + "/" + r->Name);
             }
-            w.Run(1, c_step);
+        Frames(1);
+        for (const std::string& line : Take()) {
+            // A gate's own lines: "G<i>:Enter:R<j>" and "G<i>:Exit:R<j>".
+            auto colon = line.find(':');
+            bool enter = line.compare(colon + 1, 5, "Enter") == 0;
+            std::string pair = line.substr(0, colon) + "/" + line.substr(line.rfind(':') + 1);
+            if (pair[0] != 'G') continue;
+            if (enter) {
+                ++enters;
+                ongoing.insert(pair);
+            } else {
+                ongoing.erase(pair);
+            }
         }
-        return seen;
-    };
-    Lines broad = run(Search::BroadPhase);
-    EXPECT_GT(broad.size(), 40u);
-    EXPECT_EQ(broad, run(Search::EveryPair));
-    EXPECT_EQ(broad, run(Search::MovingAgainstAll));
+        ASSERT_EQ(ongoing, overlapping) << "frame " << frame;
+    }
+    EXPECT_GT(enters, 20u);
 }
 
 TEST_F(PhysicsTest, ShapesEditedInPlaceAreSeenWithoutTheObjectMoving) {
@@ -860,6 +871,91 @@ TEST_F(PhysicsTest, ShapesEditedInPlaceAreSeenWithoutTheObjectMoving) {
     EXPECT_FALSE(Physics::Raycast({0.5f, -0.8f, -2}, {0, 0, 1}, hit));
     ASSERT_TRUE(Physics::Raycast({10.5f, -0.8f, -2}, {0, 0, 1}, hit));
     EXPECT_EQ(hit.Collider, &mesh);
+}
+
+/// A box that counts how often physics works out its bounds.
+class CountedBox : public BoxCollider {
+public:
+    Aabb BoundsAt(const Mat4& toWorld) const override {
+        ++Computed;
+        return BoxCollider::BoundsAt(toWorld);
+    }
+    mutable int Computed = 0;
+};
+
+TEST_F(PhysicsTest, RaysOnAnUnchangedWorldKeepTheBoundsAndSeeEveryChangeBetweenThem) {
+    GameObject& rig = Object("Rig", {0, 0, 0});
+    GameObject& wall = scene.CreateObject("Wall", &rig);
+    wall.GetTransform().SetLocalPosition({0, 0, 5});
+    auto& box = wall.AddComponent<CountedBox>();
+    box.Size = {2, 2, 1};
+    GameObject& other = Object("Other", {20, 0, 0});
+    auto& counted = other.AddComponent<CountedBox>();
+    GameObject& runner = Object("Runner", {0, 0, 30});
+    Box(runner, {2, 2, 1});
+    runner.AddComponent<RigidBody>().IsKinematic = true;
+    Frames(1);
+
+    auto distance = [](Vec3 origin = {0, 0, 0}) {
+        RaycastHit hit;
+        return Physics::Raycast(origin, {0, 0, 1}, hit) ? hit.Distance : -1.0f;
+    };
+    EXPECT_NEAR(distance(), 4.5f, 1e-4f);
+    int before = box.Computed + counted.Computed;
+    EXPECT_NEAR(distance(), 4.5f, 1e-4f);
+    EXPECT_EQ(box.Computed + counted.Computed, before) << "nothing moved, yet bounds were made again";
+
+    // Each change happens between two rays of one frame and must be seen by the second.
+    struct Case {
+        const char* Name;
+        std::function<void()> Change;
+        float Expected;  ///< distance along +z from the origin; -1 for no hit
+    };
+    const std::vector<Case> cases = {
+        {"the collider's object moved", [&] { wall.GetTransform().SetLocalPosition({0, 0, 8}); }, 7.5f},
+        {"a parent moved", [&] { rig.GetTransform().SetPosition({0, 0, -2}); }, 5.5f},
+        {"a parent turned", [&] { rig.GetTransform().SetEulerAngles({0, 180, 0}); }, 29.5f},
+        {"the parent turned back", [&] { rig.GetTransform().SetRotation(c_identity); }, 5.5f},
+        {"moved to a new parent", [&] { wall.SetParent(&other, false); }, 29.5f},
+        {"back to the first parent, kept in place", [&] { wall.SetParent(&rig); }, 29.5f},
+        {"put back in front", [&] {
+             rig.GetTransform().SetPosition({0, 0, 0});
+             wall.GetTransform().SetLocalPosition({0, 0, 8});
+         }, 7.5f},
+        {"the collider switched off", [&] { box.SetEnabled(false); }, 29.5f},
+        {"the collider switched on", [&] { box.SetEnabled(true); }, 7.5f},
+        {"the object made inactive", [&] { wall.SetActive(false); }, 29.5f},
+        {"the object made active", [&] { wall.SetActive(true); }, 7.5f},
+        {"the collider reshaped", [&] { box.Size = {2, 2, 3}; }, 6.5f},
+        {"the collider's centre moved", [&] { box.Center = {0, 0, -1}; }, 5.5f},
+        {"a body put on the collider, then moved", [&] {
+             wall.AddComponent<RigidBody>().IsKinematic = true;
+             wall.GetTransform().SetLocalPosition({0, 0, 10});
+         }, 7.5f},
+        {"the body taken off again", [&] { scene.DestroyImmediate(*wall.GetComponent<RigidBody>()); }, 7.5f},
+        {"a kinematic body moved by gameplay", [&] {
+             wall.SetActive(false);
+             runner.GetTransform().SetPosition({0, 0, 12});
+         }, 11.5f},
+    };
+    for (const Case& c : cases) {
+        Frames(1);
+        distance();
+        c.Change();
+        EXPECT_NEAR(distance(), c.Expected, 1e-4f) << c.Name;
+    }
+    // A ray of the next frame after a move elsewhere makes only the moved bounds again.
+    wall.SetActive(true);
+    Frames(1);
+    distance();
+    int others = counted.Computed;
+    wall.GetTransform().SetLocalPosition({0, 0, 3});
+    EXPECT_NEAR(distance(), 0.5f, 1e-4f);
+    EXPECT_EQ(counted.Computed, others);
+    // Spheres see the same changes.
+    EXPECT_EQ(Physics::OverlapSphere({0, 0, 3}, 0.5f).size(), 1u);
+    wall.GetTransform().SetLocalPosition({0, 0, 40});
+    EXPECT_TRUE(Physics::OverlapSphere({0, 0, 3}, 0.5f).empty());
 }
 
 TEST_F(PhysicsTest, ARayStartingInsideAVolumePassesThroughIt) {
