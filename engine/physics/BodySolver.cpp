@@ -180,84 +180,92 @@ void BodySolver::Step(float dt, const PhysicsSettings& settings, const std::vect
 
 void BodySolver::StepBody(RigidBody& body, float dt, const PhysicsSettings& settings, const ShapesOf& shapesOf,
                           const ObstaclesNear& obstaclesNear) {
-    Transform& transform = body.GetTransform();
-    Vec3 position = transform.Position();
-    Quat rotation = transform.Rotation();
     _shapes.clear();
     shapesOf(body, _shapes);
+    const Motion m = MassProperties(body);
+    ApplyForces(body, m, dt, settings);
+    GatherContacts(body, m, dt, obstaclesNear);
+    PrepareContacts(body, m, dt, settings);
+    SolveContacts(body, m, settings);
+    Integrate(body, m, dt);
+    UpdateSleep(body, dt, settings);
+}
 
-    // Mass properties: the centre of the shapes, and a box inertia of the first
-    // shape's size, about the body's own axes.
-    Vec3 com = position;
-    Vec3 half(0.5f);
+BodySolver::Motion BodySolver::MassProperties(const RigidBody& body) const {
+    // The centre of the shapes, and a box inertia of the first shape's size, about
+    // the body's own axes.
+    const Transform& transform = body.GetTransform();
+    Motion m;
+    m.Position = transform.Position();
+    m.Rotation = transform.Rotation();
+    m.Com = m.Position;
     bool sphere = false;
     if (!_shapes.empty()) {
-        com = Vec3(0);
-        for (auto& [collider, world] : _shapes) com += Vec3(world * Vec4(collider->LocalCenter(), 1));
-        com /= static_cast<float>(_shapes.size());
-        half = glm::max(_shapes[0].first->LocalHalfSize() * ColumnLengths(_shapes[0].second), Vec3(1e-3f));
+        m.Com = Vec3(0);
+        for (auto& [collider, world] : _shapes) m.Com += Vec3(world * Vec4(collider->LocalCenter(), 1));
+        m.Com /= static_cast<float>(_shapes.size());
+        m.Half = glm::max(_shapes[0].first->LocalHalfSize() * ColumnLengths(_shapes[0].second), Vec3(1e-3f));
         sphere = dynamic_cast<const SphereCollider*>(_shapes[0].first) != nullptr;
     }
-    float invMass = body.InverseMass();
-    float mass = invMass > 0 ? body.Mass : 0;
+    m.InvMass = body.InverseMass();
+    float mass = m.InvMass > 0 ? body.Mass : 0;
+    const Vec3& half = m.Half;
     Vec3 inertia = sphere ? Vec3(0.4f * mass * half.x * half.x)
                           : Vec3(half.y * half.y + half.z * half.z, half.x * half.x + half.z * half.z,
                                  half.x * half.x + half.y * half.y) * (mass / 3.0f);
-    glm::mat3 r = glm::mat3_cast(rotation);
+    glm::mat3 r = glm::mat3_cast(m.Rotation);
     glm::mat3 invInertiaLocal(0.0f);
     for (int i = 0; i < 3; ++i) invInertiaLocal[i][i] = inertia[i] > 1e-9f ? 1.0f / inertia[i] : 0.0f;
-    glm::mat3 invInertia = r * invInertiaLocal * glm::transpose(r);
+    m.InvInertia = r * invInertiaLocal * glm::transpose(r);
+    return m;
+}
 
-    // Forces of this step.
+void BodySolver::ApplyForces(RigidBody& body, const Motion& m, float dt, const PhysicsSettings& settings) {
     Vec3& v = body.Velocity;
     Vec3& w = body.AngularVelocity;
     if (body.UseGravity) v += settings.Gravity * dt;
-    v += body._force * invMass * dt;
-    w += invInertia * (body._torque * dt + body._angularImpulse);
+    v += body._force * m.InvMass * dt;
+    w += m.InvInertia * (body._torque * dt + body._angularImpulse);
     body._force = body._torque = body._angularImpulse = Vec3(0);
     v *= 1.0f / (1.0f + std::max(0.0f, body.Drag) * dt);
     w *= 1.0f / (1.0f + std::max(0.0f, body.AngularDrag) * dt);
+}
 
-    // Contacts, gathered within the travel of this step.
+void BodySolver::GatherContacts(const RigidBody& body, const Motion& m, float dt, const ObstaclesNear& obstaclesNear) {
+    // Within the travel of this step, so that a contact about to be made is made now.
     _features.clear();
     Aabb region;
     for (auto& [collider, world] : _shapes) {
         collider->ContactFeaturesAt(world, _features);
         region.Grow(collider->BoundsAt(world));
     }
-    float travel = (glm::length(v) + glm::length(w) * glm::length(half)) * dt;
+    float travel = (glm::length(body.Velocity) + glm::length(body.AngularVelocity) * glm::length(m.Half)) * dt;
     float margin = travel + c_marginBase;
-    float depthLimit = std::max(0.05f, std::min({half.x, half.y, half.z}));
+    float depthLimit = std::max(0.05f, std::min({m.Half.x, m.Half.y, m.Half.z}));
     _contacts.clear();
-    if (region.IsValid()) {
-        obstaclesNear(body, region.Expanded(margin), [&](const Collider& obstacle, const Mat4& world) {
-            for (const Vec4& f : _features) {
-                Contact c;
-                if (FeatureContact(obstacle, world, f, com, margin, depthLimit, c)) {
-                    c.Obstacle = &obstacle;
-                    c.ObstacleWorld = world;
-                    _contacts.push_back(c);
-                }
+    if (!region.IsValid()) return;
+    obstaclesNear(body, region.Expanded(margin), [&](const Collider& obstacle, const Mat4& world) {
+        for (const Vec4& f : _features) {
+            Contact c;
+            if (FeatureContact(obstacle, world, f, m.Com, margin, depthLimit, c)) {
+                c.Obstacle = &obstacle;
+                c.ObstacleWorld = world;
+                _contacts.push_back(c);
             }
-        });
-    }
+        }
+    });
+}
 
-    auto velocityAt = [&](const Vec3& arm) { return v + glm::cross(w, arm); };
-    auto apply = [&](const Vec3& impulse, const Vec3& arm) {
-        v += impulse * invMass;
-        w += invInertia * glm::cross(arm, impulse);
-    };
-    auto massAlong = [&](const Vec3& arm, const Vec3& dir) {
-        float k = invMass + glm::dot(dir, glm::cross(invInertia * glm::cross(arm, dir), arm));
-        return k > 1e-12f ? 1.0f / k : 0.0f;
-    };
+void BodySolver::PrepareContacts(const RigidBody& body, const Motion& m, float dt, const PhysicsSettings& settings) {
+    // Each contact's directions, the body's mass along them, and the speed it aims
+    // for along its normal: closing a gap, bouncing, or pushing out of a sinking.
     for (Contact& c : _contacts) {
-        c.Arm = c.Point - com;
+        c.Arm = c.Point - m.Com;
         Tangents(c.Normal, c.Tangent1, c.Tangent2);
-        c.NormalMass = massAlong(c.Arm, c.Normal);
-        c.TangentMass1 = massAlong(c.Arm, c.Tangent1);
-        c.TangentMass2 = massAlong(c.Arm, c.Tangent2);
-        float approach = glm::dot(velocityAt(c.Arm), c.Normal);
+        c.NormalMass = MassAlong(m, c.Arm, c.Normal);
+        c.TangentMass1 = MassAlong(m, c.Arm, c.Tangent1);
+        c.TangentMass2 = MassAlong(m, c.Arm, c.Tangent2);
+        float approach = glm::dot(VelocityAt(body, c.Arm), c.Normal);
         if (c.Distance > 0) {
             c.Target = -c.Distance / dt;  // may close the gap this step, not more
         } else {
@@ -266,41 +274,66 @@ void BodySolver::StepBody(RigidBody& body, float dt, const PhysicsSettings& sett
             c.Target = std::max(bounce, pushOut);
         }
     }
+}
+
+void BodySolver::SolveContacts(RigidBody& body, const Motion& m, const PhysicsSettings& settings) {
+    // Sequential impulses: the normal impulse never pulls, friction stays within
+    // its cone of the normal impulse so far.
     for (int iteration = 0; iteration < settings.SolverIterations; ++iteration) {
         for (Contact& c : _contacts) {
-            float vn = glm::dot(velocityAt(c.Arm), c.Normal);
+            float vn = glm::dot(VelocityAt(body, c.Arm), c.Normal);
             float total = std::max(0.0f, c.Normal_ + c.NormalMass * (c.Target - vn));
             float delta = total - c.Normal_;
             c.Normal_ = total;
-            apply(c.Normal * delta, c.Arm);
+            ApplyImpulse(body, m, c.Normal * delta, c.Arm);
             float limit = settings.Friction * c.Normal_;
             for (int t = 0; t < 2; ++t) {
                 const Vec3& dir = t == 0 ? c.Tangent1 : c.Tangent2;
                 float& acc = t == 0 ? c.Friction1 : c.Friction2;
                 float mt = t == 0 ? c.TangentMass1 : c.TangentMass2;
-                float next = std::clamp(acc - mt * glm::dot(velocityAt(c.Arm), dir), -limit, limit);
-                apply(dir * (next - acc), c.Arm);
+                float next = std::clamp(acc - mt * glm::dot(VelocityAt(body, c.Arm), dir), -limit, limit);
+                ApplyImpulse(body, m, dir * (next - acc), c.Arm);
                 acc = next;
             }
         }
     }
+}
 
-    // New pose: the centre of mass moves with the velocity, the body turns about it.
-    Vec3 newCom = com + v * dt;
+void BodySolver::Integrate(RigidBody& body, const Motion& m, float dt) {
+    // The centre of mass moves with the velocity, the body turns about it.
+    const Vec3& w = body.AngularVelocity;
+    Vec3 newCom = m.Com + body.Velocity * dt;
     Quat spin(0, w.x, w.y, w.z);
-    Quat newRotation = glm::normalize(rotation + spin * rotation * (0.5f * dt));
-    Quat turn = newRotation * glm::inverse(rotation);
-    transform.SetPositionAndRotation(newCom - turn * (com - position), newRotation);
+    Quat newRotation = glm::normalize(m.Rotation + spin * m.Rotation * (0.5f * dt));
+    Quat turn = newRotation * glm::inverse(m.Rotation);
+    body.GetTransform().SetPositionAndRotation(newCom - turn * (m.Com - m.Position), newRotation);
+}
 
+void BodySolver::UpdateSleep(RigidBody& body, float dt, const PhysicsSettings& settings) {
+    // A body that stays slow while touching something for long enough sleeps.
     bool touching = false;
     for (const Contact& c : _contacts) touching = touching || c.Normal_ > 0;
-    bool slow = glm::length(v) < settings.SleepSpeed && glm::length(w) < settings.SleepSpeed;
+    bool slow = glm::length(body.Velocity) < settings.SleepSpeed && glm::length(body.AngularVelocity) < settings.SleepSpeed;
     if (touching && slow) {
         body._slowFor += dt;
         if (body._slowFor >= settings.SleepDelay) FallAsleep(body);
     } else {
         body._slowFor = 0;
     }
+}
+
+Vec3 BodySolver::VelocityAt(const RigidBody& body, const Vec3& arm) {
+    return body.Velocity + glm::cross(body.AngularVelocity, arm);
+}
+
+void BodySolver::ApplyImpulse(RigidBody& body, const Motion& m, const Vec3& impulse, const Vec3& arm) {
+    body.Velocity += impulse * m.InvMass;
+    body.AngularVelocity += m.InvInertia * glm::cross(arm, impulse);
+}
+
+float BodySolver::MassAlong(const Motion& m, const Vec3& arm, const Vec3& dir) {
+    float k = m.InvMass + glm::dot(dir, glm::cross(m.InvInertia * glm::cross(arm, dir), arm));
+    return k > 1e-12f ? 1.0f / k : 0.0f;
 }
 
 }  // namespace Engine

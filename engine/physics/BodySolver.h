@@ -42,8 +42,29 @@ private:
         Mat4 ObstacleWorld{1.0f};
     };
 
+    /// What one body's step works with: its pose at the start, its centre of mass and
+    /// size, and its inverse mass and inertia (world axes).
+    struct Motion {
+        Vec3 Position{0};
+        Quat Rotation = c_identity;
+        Vec3 Com{0};
+        Vec3 Half{0.5f};
+        float InvMass = 0;
+        glm::mat3 InvInertia{0.0f};
+    };
+
     void StepBody(RigidBody& body, float dt, const PhysicsSettings& settings, const ShapesOf& shapesOf,
                   const ObstaclesNear& obstaclesNear);
+    Motion MassProperties(const RigidBody& body) const;
+    static void ApplyForces(RigidBody& body, const Motion& m, float dt, const PhysicsSettings& settings);
+    void GatherContacts(const RigidBody& body, const Motion& m, float dt, const ObstaclesNear& obstaclesNear);
+    void PrepareContacts(const RigidBody& body, const Motion& m, float dt, const PhysicsSettings& settings);
+    void SolveContacts(RigidBody& body, const Motion& m, const PhysicsSettings& settings);
+    static void Integrate(RigidBody& body, const Motion& m, float dt);
+    void UpdateSleep(RigidBody& body, float dt, const PhysicsSettings& settings);
+    static Vec3 VelocityAt(const RigidBody& body, const Vec3& arm);
+    static void ApplyImpulse(RigidBody& body, const Motion& m, const Vec3& impulse, const Vec3& arm);
+    static float MassAlong(const Motion& m, const Vec3& arm, const Vec3& dir);
     /// True when something a sleeping body relies on changed since it fell asleep.
     static bool Disturbed(const RigidBody& body);
     void FallAsleep(RigidBody& body);
