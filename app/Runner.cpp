@@ -7,26 +7,16 @@
 #include <iostream>
 #include <sstream>
 
-#include "Flow/Game.h"
+#include <unistd.h>
+
 #include "Flow/LevelValidator.h"
 #include "Flow/RunnerLevel.h"
 #include "GameTypes.h"
-#include "Services/AdServiceProxy.h"
-#include "app/Autoplay.h"
 #include "app/EngineSetup.h"
-#include "app/FingerScript.h"
-#include "app/PlaySummary.h"
-#include "app/Transcript.h"
-#include "engine/frame/World.h"
-#include "engine/input/Input.h"
-#include "engine/input/ScriptedFingerSource.h"
-#include "engine/log/Log.h"
-#include "sdk/Ads/AdNetwork.h"
-#include "sdk/Analytics/AnalyticsFolder.h"
-#include "sdk/RemoteConfig/RemoteConfig.h"
-#include "sdk/Review/ReviewService.h"
+#include "app/Frontends.h"
+#include "app/GameSession.h"
+#include "engine/platform/PixelSize.h"
 #include "engine/storage/DataFolder.h"
-#include "engine/storage/Settings.h"
 #include "engine/storage/SqliteSettingsStore.h"
 #include "engine/template/AssetDatabase.h"
 
@@ -34,139 +24,12 @@ namespace Vorel::App {
 
 std::filesystem::path SettingsFile(const std::filesystem::path& dataDir) { return dataDir / "settings.db"; }
 
-namespace {
-
-std::optional<Vorel::Sdk::AdPolicy> ParseAdPolicy(const std::string& text) {
-    if (text == "finished") return Vorel::Sdk::AdPolicy::Finished;
-    if (text == "skipped") return Vorel::Sdk::AdPolicy::Skipped;
-    if (text == "failed") return Vorel::Sdk::AdPolicy::Failed;
-    if (text == "none") return Vorel::Sdk::AdPolicy::None;
-    return std::nullopt;
-}
-
-/// Finger 0 tapping the middle of the screen at each of the given game times.
-void ScriptTaps(Engine::ScriptedFingerSource& fingers, const std::vector<double>& taps, float dt) {
-    Engine::Vec2 middle = Engine::Input::ScreenSize() * 0.5f;
-    for (double at : taps) {
-        long frame = std::max(1L, static_cast<long>(std::llround(at / dt)));
-        fingers.At(frame, [middle](Engine::ScriptedFingerSource& f) { f.Press(0, middle); });
-        fingers.At(frame + 1, [](Engine::ScriptedFingerSource& f) { f.Release(0); });
-    }
-}
-
-/// Points the game at a template read from a file and plays it in debug mode.
-void UseDebugLevel(std::vector<Engine::GameObject*>& roots, Engine::GameObject& level) {
-    auto* levelBase = level.GetComponent<Vorel::Flow::LevelBase>();
-    if (!levelBase) throw Engine::TemplateError(level.Name + ": a debug level needs a level component at its root");
-    for (auto* root : roots)
-        if (auto* game = root->GetComponentInChildren<Vorel::Flow::Game>(true)) {
-            game->DebugMode = true;
-            game->DebugLevel = levelBase;
-        }
-}
-
-/// Logs each line of a document error as an error of its own: a refused level names
-/// all its problems, one a line.
-void LogDocumentError(const Engine::TemplateError& e) {
-    std::istringstream lines(e.what());
-    for (std::string line; std::getline(lines, line);) Engine::Log::Error(line);
-}
-
-}  // namespace
-
 int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream& err) {
-    if (!(options.Dt > 0) || !std::isfinite(options.Dt)) {
-        err << "vorel: --dt must be a positive number of seconds\n";
-        return 2;
-    }
-    auto policy = ParseAdPolicy(options.Ads);
-    if (!policy) {
-        err << "vorel: --ads is one of finished, skipped, failed, none; got \"" << options.Ads << "\"\n";
-        return 2;
-    }
-    std::optional<AutoplayMode> mode;
-    if (!options.Autoplay.empty() && !(mode = ParseAutoplayMode(options.Autoplay))) {
-        err << "vorel: --autoplay is one of good, random, fail; got \"" << options.Autoplay << "\"\n";
-        return 2;
-    }
-    if (options.Levels && (!mode || *options.Levels < 1)) {
-        err << "vorel: --levels counts won levels of an --autoplay run, 1 or more\n";
-        return 2;
-    }
-    RegisterEngineTypes();
-    Vorel::RegisterGameTypes();
-    Engine::World world({.Seed = options.Seed, .FixedDeltaTime = options.Dt});
-    Engine::AssetDatabase assets(options.AssetDir);
-    Vorel::Flow::LevelValidator::Register(assets);
-    std::unique_ptr<Transcript> transcript;
-    if (options.Transcript) transcript = std::make_unique<Transcript>(out, world, assets);
-
-    std::unique_ptr<Engine::ISettingsStore> store = Engine::SqliteSettingsStore::Open(SettingsFile(options.DataDir));
-    world.Get<Engine::SettingsSystem>().SetStore(transcript ? transcript->Observe(std::move(store)) : std::move(store));
-    Vorel::Sdk::SetAnalyticsDataFolder(options.DataDir);
-    if (!options.RemoteConfigFile.empty()) Vorel::Sdk::RemoteConfig::Instance().LoadFile(options.RemoteConfigFile);
-    Vorel::Sdk::AdNetwork::Instance().SetPolicy(*policy);
-    Vorel::Sdk::ReviewService::Instance().SetRequestError(options.ReviewError);
-    if (!options.AppKey.empty()) {
-        Vorel::Services::AdSettings settings;
-        settings.AppKey = options.AppKey;
-        Vorel::Services::AdServiceProxy::Configure(settings);
-    }
-    auto fingers = std::make_shared<Engine::ScriptedFingerSource>();
-    Engine::Input::SetSource(fingers);
-    ScriptTaps(*fingers, options.Taps, options.Dt);
-    if (!options.FingerScript.empty()) {
-        try {
-            ScheduleFingerScript(*fingers, ReadFingerScript(options.FingerScript), options.Dt);
-        } catch (const FingerScriptError& e) {
-            Engine::Log::Error(e.what());
-            return 1;
-        }
-    }
-
-    try {
-        Engine::GameObject* debugLevel =
-            options.DebugLevel.empty() ? nullptr : &assets.LoadTemplateFile(options.DebugLevel);
-        assets.LoadScene(options.Scene, world.GetScene(), [debugLevel](std::vector<Engine::GameObject*>& roots) {
-            if (debugLevel) UseDebugLevel(roots, *debugLevel);
-        });
-    } catch (const Engine::TemplateError& e) {
-        LogDocumentError(e);
-        return 1;
-    }
-
-    std::unique_ptr<PlaySummary> summary;
-    if (options.Summary) summary = std::make_unique<PlaySummary>(transcript ? err : out, world);
-    std::unique_ptr<Autoplay> bot;
-    if (mode) bot = std::make_unique<Autoplay>(world, *fingers, *mode, options.Seed);
-    // Without a time, a bot plays until its levels are won, within a cap of game time.
-    const bool timed = options.Frames || options.Seconds || !bot;
-    const int levels = options.Levels.value_or(1);
-    long frames = options.Frames.value_or(0);
-    if (!options.Frames) {
-        const double seconds = options.Seconds.value_or(timed ? 10.0 : c_autoplaySecondsPerLevel * levels);
-        frames = static_cast<long>(std::llround(seconds / options.Dt));
-    }
-    auto goalReached = [&] { return bot && (options.Levels || !timed) && bot->LevelsCompleted() >= levels; };
-    long ran = 0;
-    for (; ran < frames && !goalReached(); ++ran) {
-        if (bot) bot->BeforeFrame();
-        world.Step(options.Dt);
-        if (summary) summary->AfterFrame();
-        if (options.AfterFrame) options.AfterFrame(world);
-    }
-
-    // With the transcript on standard output, the closing line goes to standard error.
-    std::ostream& closing = transcript ? err : out;
-    closing << "vorel: ran " << ran << " frames (" << world.GetClock().Time << " s of game time) of "
-            << options.Scene << "\n";
-    if (bot && (options.Levels || !timed) && !goalReached()) {
-        // The bot did not do what was asked: say so, and fail the run.
-        err << "vorel: autoplay won " << bot->LevelsCompleted() << " of " << levels << " levels in "
-            << world.GetClock().Time << " s of game time\n";
-        return 3;
-    }
-    return 0;
+    int code = 0;
+    auto session = GameSession::Open(options, out, err, code);
+    if (!session) return code;
+    while (!session->Done()) session->Step();
+    return session->Finish();
 }
 
 int PrintSettings(const std::filesystem::path& dataDir, std::ostream& out) {
@@ -218,7 +81,56 @@ int ValidateLevels(const std::vector<std::filesystem::path>& files, const std::f
     return clean ? 0 : 1;
 }
 
-int RunCommandLine(int argc, char** argv) {
+namespace {
+
+/// The drawn ways to run, as the command line gives them.
+struct DrawOptions {
+    std::string Window, Size, Screenshot;
+    double At = 0;
+    bool Fullscreen = false;
+    bool WindowGiven = false, SizeGiven = false, AtGiven = false, ScreenshotGiven = false, TimeGiven = false;
+};
+
+/// Says what is wrong with a WxH option's text, or reads it.
+std::optional<std::string> ReadSize(const char* option, const std::string& text, Engine::Platform::PixelSize& size) {
+    auto parsed = Engine::Platform::ParsePixelSize(text);
+    if (!parsed)
+        return std::string(option) + " takes WIDTHxHEIGHT in pixels, each from 1 to " +
+               std::to_string(Engine::Platform::c_maxPixelSide) + " (e.g. 540x960); got \"" + text + "\"";
+    size = *parsed;
+    return std::nullopt;
+}
+
+/// Whether a screenshot can be written at `file`: its folder exists and takes files.
+std::optional<std::string> CheckWritable(const std::filesystem::path& file) {
+    if (file.empty() || file.filename().empty()) return "--screenshot needs a file name, got \"" + file.string() + "\"";
+    const auto folder = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec))
+        return "--screenshot " + file.string() + ": the folder " + folder.string() + " does not exist";
+    if (std::filesystem::is_directory(file, ec)) return "--screenshot " + file.string() + ": is a folder";
+    if (access(folder.c_str(), W_OK) != 0)
+        return "--screenshot " + file.string() + ": the folder " + folder.string() + " cannot be written to";
+    return std::nullopt;
+}
+
+std::optional<std::string> CheckDrawOptions(const DrawOptions& draw, bool headless) {
+    const bool window = draw.WindowGiven || draw.Fullscreen;
+    if (draw.ScreenshotGiven) {
+        if (window) return "--screenshot draws offscreen; leave out --window and --fullscreen";
+        if (!draw.AtGiven) return "--screenshot needs --at SECONDS: the moment of the run to draw";
+        if (!(draw.At >= 0) || !std::isfinite(draw.At)) return "--at takes game seconds, 0 or more";
+        if (draw.TimeGiven) return "--at sets how long a screenshot run lasts; leave out --frames and --seconds";
+        return CheckWritable(draw.Screenshot);
+    }
+    if (draw.AtGiven || draw.SizeGiven) return "--at and --size go with --screenshot FILE";
+    if (headless && window) return "--window and --fullscreen open a window; --headless runs without one";
+    return std::nullopt;
+}
+
+}  // namespace
+
+int RunCommandLine(int argc, char** argv, const Frontends& frontends) {
     CLI::App app{"Vorel: steer a gem down the track, cut it, polish it, sell it."};
     app.require_subcommand(0, 1);
 
@@ -262,6 +174,15 @@ int RunCommandLine(int argc, char** argv) {
                                     "Readable lines of each level as it goes (on by default with --autoplay "
                                     "unless --transcript is given)");
 
+    DrawOptions draw;
+    auto* windowOpt = app.add_option("--window", draw.Window,
+                                     "Window size in pixels, WIDTHxHEIGHT (default 540x960, a portrait phone)");
+    app.add_flag("--fullscreen", draw.Fullscreen, "Open the window over the whole screen");
+    auto* screenshotOpt = app.add_option("--screenshot", draw.Screenshot,
+                                         "Draw one moment of the run offscreen (no display needed) into this PNG file");
+    auto* atOpt = app.add_option("--at", draw.At, "With --screenshot: the game second drawn");
+    auto* sizeOpt = app.add_option("--size", draw.Size, "With --screenshot: the picture's WIDTHxHEIGHT (default 540x960)");
+
     auto* settings = app.add_subcommand("settings", "Print the stored settings as sorted key=value lines");
     settings->add_option("--data-dir", dataDir, "Folder of stored settings")->capture_default_str();
     auto* set = settings->add_subcommand("set", "Store one setting");
@@ -286,8 +207,23 @@ int RunCommandLine(int argc, char** argv) {
     if (*validate) return ValidateLevels({validateFiles.begin(), validateFiles.end()}, assetDir, std::cout);
     if (*set) return SetSetting(dataDir, key, value, std::cout, std::cerr);
     if (*settings) return PrintSettings(dataDir, std::cout);
-    if (!runHeadless) {
-        std::cerr << "vorel: the window is not built yet; run with --headless (see --help)\n";
+    draw.WindowGiven = windowOpt->count() > 0;
+    draw.ScreenshotGiven = screenshotOpt->count() > 0;
+    draw.AtGiven = atOpt->count() > 0;
+    draw.SizeGiven = sizeOpt->count() > 0;
+    draw.TimeGiven = *framesOpt || *secondsOpt;
+    WindowOptions window;
+    ScreenshotOptions screenshot;
+    std::optional<std::string> problem = CheckDrawOptions(draw, runHeadless);
+    if (!problem && draw.WindowGiven) problem = ReadSize("--window", draw.Window, window.Size);
+    if (!problem && draw.SizeGiven) problem = ReadSize("--size", draw.Size, screenshot.Size);
+    if (problem) {
+        std::cerr << "vorel: " << *problem << "\n";
+        return 2;
+    }
+    const bool drawn = !runHeadless || draw.ScreenshotGiven;
+    if (drawn && !(draw.ScreenshotGiven ? bool(frontends.Screenshot) : bool(frontends.Window))) {
+        std::cerr << "vorel: this build draws nothing; run with --headless (see --help)\n";
         return 2;
     }
     if (!remoteConfig.empty()) headless.RemoteConfigFile = remoteConfig;
@@ -317,7 +253,16 @@ int RunCommandLine(int argc, char** argv) {
     if (*secondsOpt) headless.Seconds = seconds;
     headless.DataDir = dataDir;
     headless.AssetDir = assetDir;
-    return RunHeadless(headless, std::cout, std::cerr);
+    if (draw.ScreenshotGiven) {
+        screenshot.File = draw.Screenshot;
+        screenshot.At = draw.At;
+        return frontends.Screenshot(headless, screenshot, std::cout, std::cerr);
+    }
+    if (runHeadless) return RunHeadless(headless, std::cout, std::cerr);
+    window.Fullscreen = draw.Fullscreen;
+    headless.UntilClosed = true;
+    if (!*tapOpt) headless.Taps.clear();  // in a window the player taps
+    return frontends.Window(headless, window, std::cout, std::cerr);
 }
 
 }  // namespace Vorel::App

@@ -34,6 +34,7 @@ struct HeadlessOptions {
     std::string Autoplay;                    ///< the bot's play (app/Autoplay.h): good, random or fail; empty: no bot
     std::optional<int> Levels;               ///< with the bot, stop once this many levels are won and claimed
     bool Summary = false;  ///< readable lines of each level (app/PlaySummary.h); beside a transcript on standard error
+    bool UntilClosed = false;  ///< a window: without Frames or Seconds the run lasts until the window closes
     std::function<void(Engine::World&)> AfterFrame;  ///< called after every frame, for tests and tools; may be empty
 };
 
@@ -54,8 +55,10 @@ int SetSetting(const std::filesystem::path& dataDir, const std::string& key, con
 int ValidateLevels(const std::vector<std::filesystem::path>& files, const std::filesystem::path& assetDir,
                    std::ostream& out);
 
-/// The whole command line of `vorel`.
-int RunCommandLine(int argc, char** argv);
+struct Frontends;
+
+/// The whole command line of `vorel`; the window and the screenshot go to `frontends`.
+int RunCommandLine(int argc, char** argv, const Frontends& frontends);
 
 /// The settings file inside a data folder.
 std::filesystem::path SettingsFile(const std::filesystem::path& dataDir);

@@ -1,0 +1,186 @@
+#include "app/GameSession.h"
+
+#include <climits>
+#include <cmath>
+#include <ostream>
+#include <sstream>
+
+#include "Flow/Game.h"
+#include "Flow/LevelValidator.h"
+#include "GameTypes.h"
+#include "Services/AdServiceProxy.h"
+#include "app/Autoplay.h"
+#include "app/EngineSetup.h"
+#include "app/FingerScript.h"
+#include "app/PlaySummary.h"
+#include "app/Transcript.h"
+#include "engine/input/Input.h"
+#include "engine/log/Log.h"
+#include "engine/storage/Settings.h"
+#include "engine/storage/SqliteSettingsStore.h"
+#include "sdk/Ads/AdNetwork.h"
+#include "sdk/Analytics/AnalyticsFolder.h"
+#include "sdk/RemoteConfig/RemoteConfig.h"
+#include "sdk/Review/ReviewService.h"
+
+namespace Vorel::App {
+
+namespace {
+
+std::optional<Vorel::Sdk::AdPolicy> ParseAdPolicy(const std::string& text) {
+    if (text == "finished") return Vorel::Sdk::AdPolicy::Finished;
+    if (text == "skipped") return Vorel::Sdk::AdPolicy::Skipped;
+    if (text == "failed") return Vorel::Sdk::AdPolicy::Failed;
+    if (text == "none") return Vorel::Sdk::AdPolicy::None;
+    return std::nullopt;
+}
+
+/// Says what is wrong with the options, or nothing.
+std::optional<std::string> CheckOptions(const HeadlessOptions& options) {
+    if (!(options.Dt > 0) || !std::isfinite(options.Dt)) return "--dt must be a positive number of seconds";
+    if (!ParseAdPolicy(options.Ads))
+        return "--ads is one of finished, skipped, failed, none; got \"" + options.Ads + "\"";
+    const bool bot = !options.Autoplay.empty();
+    if (bot && !ParseAutoplayMode(options.Autoplay))
+        return "--autoplay is one of good, random, fail; got \"" + options.Autoplay + "\"";
+    if (options.Levels && (!bot || *options.Levels < 1)) return "--levels counts won levels of an --autoplay run, 1 or more";
+    return std::nullopt;
+}
+
+/// Finger 0 tapping the middle of the screen at each of the given game times.
+void ScriptTaps(Engine::ScriptedFingerSource& fingers, const std::vector<double>& taps, float dt) {
+    Engine::Vec2 middle = Engine::Input::ScreenSize() * 0.5f;
+    for (double at : taps) {
+        long frame = std::max(1L, static_cast<long>(std::llround(at / dt)));
+        fingers.At(frame, [middle](Engine::ScriptedFingerSource& f) { f.Press(0, middle); });
+        fingers.At(frame + 1, [](Engine::ScriptedFingerSource& f) { f.Release(0); });
+    }
+}
+
+/// Points the game at a template read from a file and plays it in debug mode.
+void UseDebugLevel(std::vector<Engine::GameObject*>& roots, Engine::GameObject& level) {
+    auto* levelBase = level.GetComponent<Vorel::Flow::LevelBase>();
+    if (!levelBase) throw Engine::TemplateError(level.Name + ": a debug level needs a level component at its root");
+    for (auto* root : roots)
+        if (auto* game = root->GetComponentInChildren<Vorel::Flow::Game>(true)) {
+            game->DebugMode = true;
+            game->DebugLevel = levelBase;
+        }
+}
+
+/// Logs each line of a document error as an error of its own: a refused level names
+/// all its problems, one a line.
+void LogDocumentError(const Engine::TemplateError& e) {
+    std::istringstream lines(e.what());
+    for (std::string line; std::getline(lines, line);) Engine::Log::Error(line);
+}
+
+}  // namespace
+
+std::unique_ptr<GameSession> GameSession::Open(const HeadlessOptions& options, std::ostream& out, std::ostream& err,
+                                               int& exitCode) {
+    if (auto problem = CheckOptions(options)) {
+        err << "vorel: " << *problem << "\n";
+        exitCode = 2;
+        return nullptr;
+    }
+    RegisterEngineTypes();
+    Vorel::RegisterGameTypes();
+    std::unique_ptr<GameSession> session(new GameSession(options, out, err));
+    exitCode = session->Load();
+    if (exitCode != 0) return nullptr;
+    return session;
+}
+
+GameSession::GameSession(const HeadlessOptions& options, std::ostream& out, std::ostream& err)
+    : _options(options), _out(out), _err(err), _world({.Seed = options.Seed, .FixedDeltaTime = options.Dt}),
+      _assets(options.AssetDir) {}
+
+GameSession::~GameSession() = default;
+
+int GameSession::Load() {
+    const HeadlessOptions& options = _options;
+    Vorel::Flow::LevelValidator::Register(_assets);
+    if (options.Transcript) _transcript = std::make_unique<Transcript>(_out, _world, _assets);
+
+    std::unique_ptr<Engine::ISettingsStore> store = Engine::SqliteSettingsStore::Open(SettingsFile(options.DataDir));
+    _world.Get<Engine::SettingsSystem>().SetStore(_transcript ? _transcript->Observe(std::move(store)) : std::move(store));
+    Vorel::Sdk::SetAnalyticsDataFolder(options.DataDir);
+    if (!options.RemoteConfigFile.empty()) Vorel::Sdk::RemoteConfig::Instance().LoadFile(options.RemoteConfigFile);
+    Vorel::Sdk::AdNetwork::Instance().SetPolicy(*ParseAdPolicy(options.Ads));
+    Vorel::Sdk::ReviewService::Instance().SetRequestError(options.ReviewError);
+    if (!options.AppKey.empty()) {
+        Vorel::Services::AdSettings settings;
+        settings.AppKey = options.AppKey;
+        Vorel::Services::AdServiceProxy::Configure(settings);
+    }
+    _fingers = std::make_shared<Engine::ScriptedFingerSource>();
+    Engine::Input::SetSource(_fingers);
+    ScriptTaps(*_fingers, options.Taps, options.Dt);
+    if (!options.FingerScript.empty()) {
+        try {
+            ScheduleFingerScript(*_fingers, ReadFingerScript(options.FingerScript), options.Dt);
+        } catch (const FingerScriptError& e) {
+            Engine::Log::Error(e.what());
+            return 1;
+        }
+    }
+
+    try {
+        Engine::GameObject* debugLevel =
+            options.DebugLevel.empty() ? nullptr : &_assets.LoadTemplateFile(options.DebugLevel);
+        _assets.LoadScene(options.Scene, _world.GetScene(), [debugLevel](std::vector<Engine::GameObject*>& roots) {
+            if (debugLevel) UseDebugLevel(roots, *debugLevel);
+        });
+    } catch (const Engine::TemplateError& e) {
+        LogDocumentError(e);
+        return 1;
+    }
+
+    if (options.Summary) _summary = std::make_unique<PlaySummary>(_transcript ? _err : _out, _world);
+    if (!options.Autoplay.empty())
+        _bot = std::make_unique<Autoplay>(_world, *_fingers, *ParseAutoplayMode(options.Autoplay), options.Seed);
+    // Without a time, a bot plays until its levels are won, within a cap of game time;
+    // a window without a time plays until it is closed.
+    const bool untilClosed = options.UntilClosed && !options.Frames && !options.Seconds;
+    _timed = options.Frames || options.Seconds || !_bot || untilClosed;
+    _levels = options.Levels.value_or(1);
+    _frames = options.Frames.value_or(0);
+    if (untilClosed) {
+        _frames = LONG_MAX;
+    } else if (!options.Frames) {
+        const double seconds = options.Seconds.value_or(_timed ? 10.0 : c_autoplaySecondsPerLevel * _levels);
+        _frames = static_cast<long>(std::llround(seconds / options.Dt));
+    }
+    return 0;
+}
+
+void GameSession::Step() {
+    if (_bot) _bot->BeforeFrame();
+    _world.Step(_options.Dt);
+    ++_ran;
+    if (_summary) _summary->AfterFrame();
+    if (_options.AfterFrame) _options.AfterFrame(_world);
+}
+
+bool GameSession::GoalReached() const {
+    return _bot && (_options.Levels || !_timed) && _bot->LevelsCompleted() >= _levels;
+}
+
+bool GameSession::Done() const { return _ran >= _frames || GoalReached(); }
+
+int GameSession::Finish() {
+    // With the transcript on standard output, the closing line goes to standard error.
+    std::ostream& closing = _transcript ? _err : _out;
+    closing << "vorel: ran " << _ran << " frames (" << _world.GetClock().Time << " s of game time) of "
+            << _options.Scene << "\n";
+    if (_bot && (_options.Levels || !_timed) && !GoalReached() && _ran >= _frames) {
+        // The bot did not do what was asked: say so, and fail the run.
+        _err << "vorel: autoplay won " << _bot->LevelsCompleted() << " of " << _levels << " levels in "
+             << _world.GetClock().Time << " s of game time\n";
+        return 3;
+    }
+    return 0;
+}
+
+}  // namespace Vorel::App

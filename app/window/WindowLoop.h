@@ -1,0 +1,55 @@
+#pragma once
+// The window's frame loop. Real time decides how many frames are due, but each
+// frame is the same fixed step the headless runner takes, in the same order, so a
+// run in a window is the run headless: real time only decides when. Hidden or
+// minimised, the game's time stands still and no frame is drawn.
+
+#include <memory>
+
+#include "app/GameSession.h"
+#include "app/window/FramePainter.h"
+#include "engine/platform/EventFingerSource.h"
+#include "engine/platform/EventKeySource.h"
+#include "engine/platform/IClock.h"
+#include "engine/platform/IEventSource.h"
+#include "engine/platform/IRenderSurface.h"
+
+namespace Vorel::App {
+
+class WindowLoop {
+public:
+    /// Frames a turn may catch up on; past that, real time is dropped and the game slows
+    /// rather than falling further behind.
+    static constexpr int c_maxStepsPerTurn = 8;
+
+    /// Plays `session` on `surface`, fed by `events`, paced by `clock`; the player's mouse,
+    /// touches and keys join the session's scripted fingers. All must outlive the loop.
+    WindowLoop(GameSession& session, Engine::Platform::IRenderSurface& surface,
+               Engine::Platform::IEventSource& events, Engine::Platform::IClock& clock);
+
+    /// Turns until the window closes or the session is done.
+    void Run();
+    /// One turn: the waiting events, the frames due by the clock, one frame drawn.
+    /// Returns false once the loop should end.
+    bool Turn();
+    /// Whether the window is out of sight, and the game's time stopped.
+    bool Paused() const { return _paused; }
+
+private:
+    void Handle(const Engine::Platform::PlatformEvent& event);
+    int StepsDue();
+
+    GameSession& _session;
+    Engine::Platform::IRenderSurface& _surface;
+    Engine::Platform::IEventSource& _events;
+    Engine::Platform::IClock& _clock;
+    std::shared_ptr<Engine::Platform::EventFingerSource> _fingers;
+    std::shared_ptr<Engine::Platform::EventKeySource> _keys;
+    FramePainter _painter;
+    double _lastTime = 0;
+    double _owed = 0;  ///< real seconds not yet stepped
+    bool _paused = false;
+    bool _quit = false;
+};
+
+}  // namespace Vorel::App
