@@ -2,25 +2,43 @@
 
 #include <GLES3/gl3.h>
 
+#include "engine/platform/PlatformError.h"
+
 namespace Vorel::App {
 
-FramePainter::FramePainter(Engine::Platform::PortraitFraming framing) : _framing(framing) {}
+FramePainter::FramePainter(Engine::Platform::PortraitFraming framing, const std::filesystem::path& shaderFolder)
+    : _framing(framing), _frame({1, 1}), _device(std::make_unique<Engine::Gpu::GlDevice>(_frame.Name())),
+      _renderer(std::make_unique<Engine::SceneRenderer>(*_device, shaderFolder.string())) {
+    if (!_renderer->IsReady()) throw Engine::Platform::PlatformError("renderer: " + _renderer->Error());
+}
 
-void FramePainter::Draw(Engine::Platform::IRenderSurface& surface, Engine::World& /*world*/) {
+FramePainter::~FramePainter() {
+    // The renderer's GPU copies go back to the device before the device goes.
+    _renderer.reset();
+    _device.reset();
+}
+
+Engine::FrameStats FramePainter::Draw(Engine::Platform::IRenderSurface& surface, Engine::World& world) {
     const Engine::Platform::PixelSize size = surface.DrawableSize();
     _last = _framing.Fit(size);
-    glBindFramebuffer(GL_FRAMEBUFFER, surface.Framebuffer());
-    glViewport(0, 0, size.Width, size.Height);
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(c_barGrey, c_barGrey, c_barGrey, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (_last.Width < 1 || _last.Height < 1) return {};
+    _frame.Resize({_last.Width, _last.Height});
+    const Engine::FrameStats stats = _renderer->Draw(world, {_last.Width, _last.Height, {}});
+    PlaceInFrame(surface.Framebuffer(), size);
+    return stats;
+}
 
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(_last.X, _last.Y, _last.Width, _last.Height);
-    glViewport(_last.X, _last.Y, _last.Width, _last.Height);
-    glClearColor(c_sky[0], c_sky[1], c_sky[2], 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+void FramePainter::PlaceInFrame(unsigned surfaceFramebuffer, Engine::Platform::PixelSize surfaceSize) const {
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, surfaceFramebuffer);
+    glViewport(0, 0, surfaceSize.Width, surfaceSize.Height);
     glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(c_barGrey, c_barGrey, c_barGrey, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _frame.Name());
+    glBlitFramebuffer(0, 0, _last.Width, _last.Height, _last.X, _last.Y, _last.X + _last.Width, _last.Y + _last.Height,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, surfaceFramebuffer);
 }
 
 }  // namespace Vorel::App

@@ -1,11 +1,19 @@
 #pragma once
-// Draws one frame of the world into a surface: the portrait frame in the middle,
-// dark bars where the window is of another shape. The world is drawn only after
-// its step, and nothing in the game knows it is drawn.
+// Draws one frame of the world into a surface: the scene renderer draws the world
+// at the portrait frame's size into a framebuffer of our own, which is then placed
+// in the middle of the surface, dark bars where the surface is of another shape.
+// The world is drawn only after its step, and nothing in the game knows it is drawn.
+
+#include <filesystem>
+#include <memory>
 
 #include "engine/frame/World.h"
 #include "engine/platform/IRenderSurface.h"
 #include "engine/platform/PortraitFraming.h"
+#include "engine/platform/gl/GlFramebuffer.h"
+#include "engine/render/FrameStats.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/render/gpu/GlDevice.h"
 
 namespace Vorel::App {
 
@@ -14,19 +22,27 @@ public:
     /// The colour of the bars beside the portrait frame, a little lighter than black so
     /// that the frame's edge reads.
     static constexpr float c_barGrey = 0.06f;
-    /// The sky's colour where the world is not drawn yet.
-    static constexpr float c_sky[3] = {0.55f, 0.78f, 0.96f};
 
-    /// Paints in `surface`'s GL context, which must be current whenever Draw is called.
-    explicit FramePainter(Engine::Platform::PortraitFraming framing);
+    /// Makes the GL device and the scene renderer on the GL context current now, which
+    /// must stay current whenever the painter is used or destroyed. Shaders come from
+    /// `shaderFolder`; one that is missing or fails throws PlatformError naming it.
+    FramePainter(Engine::Platform::PortraitFraming framing, const std::filesystem::path& shaderFolder);
+    ~FramePainter();
+    FramePainter(const FramePainter&) = delete;
+    FramePainter& operator=(const FramePainter&) = delete;
 
-    /// Draws `world` as it is now into `surface`'s framed viewport, the bars around it.
-    void Draw(Engine::Platform::IRenderSurface& surface, Engine::World& world);
+    /// Draws `world` as it is now into `surface`'s portrait frame, the bars around it.
+    Engine::FrameStats Draw(Engine::Platform::IRenderSurface& surface, Engine::World& world);
     /// Where the last Draw put the portrait frame, in GL's pixels from the bottom-left.
     Engine::Platform::Viewport LastViewport() const { return _last; }
 
 private:
+    void PlaceInFrame(unsigned surfaceFramebuffer, Engine::Platform::PixelSize surfaceSize) const;
+
     Engine::Platform::PortraitFraming _framing;
+    Engine::Platform::GlFramebuffer _frame;  ///< the world at the portrait frame's size
+    std::unique_ptr<Engine::Gpu::GlDevice> _device;
+    std::unique_ptr<Engine::SceneRenderer> _renderer;
     Engine::Platform::Viewport _last;
 };
 

@@ -29,10 +29,16 @@ int RunScreenshot(const HeadlessOptions& options, const ScreenshotOptions& shot,
     if (!session) return code;
     while (!session->Done()) session->Step();
 
-    FramePainter painter(Engine::Platform::PortraitFraming(session->World().Get<Engine::InputSystem>().ScreenSize()));
     context->MakeCurrent();
-    painter.Draw(*context, session->World());
-    context->Present();
+    try {
+        FramePainter painter(Engine::Platform::PortraitFraming(session->World().Get<Engine::InputSystem>().ScreenSize()),
+                             options.AssetDir / "shaders");
+        painter.Draw(*context, session->World());
+        context->Present();
+    } catch (const Engine::Platform::PlatformError& e) {
+        err << "vorel: " << e.what() << "\n";
+        return 1;
+    }
     try {
         Engine::Platform::WritePng(context->ReadPixels(), shot.File);
     } catch (const Engine::Platform::PngError& e) {

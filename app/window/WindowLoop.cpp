@@ -21,13 +21,20 @@ Engine::Platform::PortraitFraming GameFraming(Engine::World& world) {
     return Engine::Platform::PortraitFraming(world.Get<Engine::InputSystem>().ScreenSize());
 }
 
+std::unique_ptr<FramePainter> PainterOn(Engine::Platform::IRenderSurface& surface, Engine::World& world,
+                                        const std::filesystem::path& shaderFolder) {
+    surface.MakeCurrent();
+    return std::make_unique<FramePainter>(GameFraming(world), shaderFolder);
+}
+
 }  // namespace
 
 WindowLoop::WindowLoop(GameSession& session, Engine::Platform::IRenderSurface& surface,
-                       Engine::Platform::IEventSource& events, Engine::Platform::IClock& clock)
+                       Engine::Platform::IEventSource& events, Engine::Platform::IClock& clock,
+                       const std::filesystem::path& shaderFolder)
     : _session(session), _surface(surface), _events(events), _clock(clock),
       _fingers(std::make_shared<Engine::Platform::EventFingerSource>(GameFraming(session.World()))),
-      _keys(std::make_shared<Engine::Platform::EventKeySource>()), _painter(GameFraming(session.World())) {
+      _keys(std::make_shared<Engine::Platform::EventKeySource>()), _painter(PainterOn(surface, session.World(), shaderFolder)) {
     Engine::World& world = session.World();
     world.Get<Engine::InputSystem>().SetSource(
         std::make_shared<Engine::Platform::FingerSourceMix>(session.ScriptedFingers(), _fingers));
@@ -49,7 +56,7 @@ bool WindowLoop::Turn() {
     if (_session.Done()) return false;
     if (_paused) return true;
     _surface.MakeCurrent();
-    _painter.Draw(_surface, _session.World());
+    _lastFrame = _painter->Draw(_surface, _session.World());
     _surface.Present();
     return true;
 }

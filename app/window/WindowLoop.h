@@ -4,6 +4,7 @@
 // run in a window is the run headless: real time only decides when. Hidden or
 // minimised, the game's time stands still and no frame is drawn.
 
+#include <filesystem>
 #include <memory>
 
 #include "app/GameSession.h"
@@ -24,8 +25,10 @@ public:
 
     /// Plays `session` on `surface`, fed by `events`, paced by `clock`; the player's mouse,
     /// touches and keys join the session's scripted fingers. All must outlive the loop.
+    /// Shaders come from `shaderFolder`; throws PlatformError when they do not load.
     WindowLoop(GameSession& session, Engine::Platform::IRenderSurface& surface,
-               Engine::Platform::IEventSource& events, Engine::Platform::IClock& clock);
+               Engine::Platform::IEventSource& events, Engine::Platform::IClock& clock,
+               const std::filesystem::path& shaderFolder);
 
     /// Turns until the window closes or the session is done.
     void Run();
@@ -34,6 +37,8 @@ public:
     bool Turn();
     /// Whether the window is out of sight, and the game's time stopped.
     bool Paused() const { return _paused; }
+    /// What the last frame drawn cost.
+    const Engine::FrameStats& LastFrame() const { return _lastFrame; }
 
 private:
     void Handle(const Engine::Platform::PlatformEvent& event);
@@ -45,7 +50,8 @@ private:
     Engine::Platform::IClock& _clock;
     std::shared_ptr<Engine::Platform::EventFingerSource> _fingers;
     std::shared_ptr<Engine::Platform::EventKeySource> _keys;
-    FramePainter _painter;
+    std::unique_ptr<FramePainter> _painter;
+    Engine::FrameStats _lastFrame;
     double _lastTime = 0;
     double _owed = 0;  ///< real seconds not yet stepped
     bool _paused = false;

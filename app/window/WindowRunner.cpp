@@ -23,8 +23,15 @@ int RunWindow(const HeadlessOptions& options, const WindowOptions& window, std::
     if (!session) return code;
     Engine::Platform::SdlEventSource events(*surface);
     Engine::Platform::SteadyClock clock;
-    WindowLoop loop(*session, *surface, events, clock);
-    loop.Run();
+    std::unique_ptr<WindowLoop> loop;
+    try {
+        loop = std::make_unique<WindowLoop>(*session, *surface, events, clock, options.AssetDir / "shaders");
+    } catch (const Engine::Platform::PlatformError& e) {
+        err << "vorel: " << e.what() << "\n";
+        return 1;
+    }
+    loop->Run();
+    loop.reset();  // the GPU copies go while the window's context is still there
     return session->Finish();
 }
 

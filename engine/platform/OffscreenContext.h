@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/platform/IRenderSurface.h"
+#include "engine/platform/gl/GlFramebuffer.h"
 
 namespace Engine::Platform {
 
@@ -25,8 +26,8 @@ public:
     OffscreenContext(const OffscreenContext&) = delete;
     OffscreenContext& operator=(const OffscreenContext&) = delete;
 
-    PixelSize DrawableSize() const override { return _size; }
-    unsigned Framebuffer() const override { return _framebuffer; }
+    PixelSize DrawableSize() const override;
+    unsigned Framebuffer() const override;
     void MakeCurrent() override;
     /// Waits for the GPU to finish the frame: nothing is shown.
     void Present() override;
@@ -40,14 +41,9 @@ public:
 private:
     struct Egl;
     explicit OffscreenContext(std::unique_ptr<Egl> egl);
-    void MakeFramebuffer(PixelSize size);
-    void DeleteFramebuffer();
 
     std::unique_ptr<Egl> _egl;
-    PixelSize _size;
-    unsigned _framebuffer = 0;
-    unsigned _colour = 0;
-    unsigned _depth = 0;
+    std::unique_ptr<GlFramebuffer> _target;  ///< deleted before the context is
 };
 
 }  // namespace Engine::Platform

@@ -66,7 +66,7 @@ protected:
         int code = 0;
         session = GameSession::Open(options, out, err, code);
         EXPECT_TRUE(session) << err.str();
-        if (session) loop = std::make_unique<WindowLoop>(*session, *surface, events, clock);
+        if (session) loop = std::make_unique<WindowLoop>(*session, *surface, events, clock, fs::path(VOREL_ASSET_DIR) / "shaders");
     }
     ~WindowLoopTest() override {
         loop.reset();

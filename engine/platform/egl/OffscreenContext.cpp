@@ -89,16 +89,23 @@ std::unique_ptr<OffscreenContext> OffscreenContext::Create(PixelSize size) {
 
     std::unique_ptr<OffscreenContext> context(new OffscreenContext(std::move(egl)));
     context->MakeCurrent();
-    context->MakeFramebuffer(size);
+    context->_target = std::make_unique<GlFramebuffer>(size);
+    glViewport(0, 0, size.Width, size.Height);
     return context;
 }
 
 OffscreenContext::OffscreenContext(std::unique_ptr<Egl> egl) : _egl(std::move(egl)) {}
 
 OffscreenContext::~OffscreenContext() {
-    if (eglGetCurrentContext() == _egl->Context || eglMakeCurrent(_egl->Display, EGL_NO_SURFACE, EGL_NO_SURFACE, _egl->Context))
-        DeleteFramebuffer();
+    const bool current = eglGetCurrentContext() == _egl->Context ||
+                         eglMakeCurrent(_egl->Display, EGL_NO_SURFACE, EGL_NO_SURFACE, _egl->Context);
+    if (_target && !current) _target->Abandon();  // the buffers go with the context below
+    _target.reset();
 }
+
+PixelSize OffscreenContext::DrawableSize() const { return _target ? _target->Size() : PixelSize{}; }
+
+unsigned OffscreenContext::Framebuffer() const { return _target ? _target->Name() : 0; }
 
 void OffscreenContext::MakeCurrent() {
     if (eglGetCurrentContext() == _egl->Context) return;
@@ -113,56 +120,20 @@ void OffscreenContext::Present() {
 
 Image OffscreenContext::ReadPixels() const {
     const_cast<OffscreenContext*>(this)->MakeCurrent();
-    return ReadFramebuffer(_framebuffer, _size);
+    return ReadFramebuffer(Framebuffer(), DrawableSize());
 }
 
 void OffscreenContext::Resize(PixelSize size) {
     CheckSize(size);
     MakeCurrent();
-    DeleteFramebuffer();
-    MakeFramebuffer(size);
+    _target->Resize(size);
+    glViewport(0, 0, size.Width, size.Height);
 }
 
 std::string OffscreenContext::RendererName() const {
     const_cast<OffscreenContext*>(this)->MakeCurrent();
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     return name ? name : "";
-}
-
-void OffscreenContext::MakeFramebuffer(PixelSize size) {
-    GLint maxSide = 0;
-    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSide);
-    if (size.Width > maxSide || size.Height > maxSide)
-        throw PlatformError("offscreen GL: " + ToString(size) + " exceeds this GPU's largest framebuffer side of " +
-                            std::to_string(maxSide));
-    GLint previous = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-    glGenRenderbuffers(1, &_colour);
-    glBindRenderbuffer(GL_RENDERBUFFER, _colour);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.Width, size.Height);
-    glGenRenderbuffers(1, &_depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, _depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size.Width, size.Height);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    glGenFramebuffers(1, &_framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _colour);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _depth);
-    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-    _size = size;
-    if (status != GL_FRAMEBUFFER_COMPLETE) {
-        DeleteFramebuffer();
-        throw PlatformError("offscreen GL: a framebuffer of " + ToString(size) + " is incomplete");
-    }
-    glViewport(0, 0, size.Width, size.Height);
-}
-
-void OffscreenContext::DeleteFramebuffer() {
-    if (_framebuffer) glDeleteFramebuffers(1, &_framebuffer);
-    if (_colour) glDeleteRenderbuffers(1, &_colour);
-    if (_depth) glDeleteRenderbuffers(1, &_depth);
-    _framebuffer = _colour = _depth = 0;
 }
 
 }  // namespace Engine::Platform
