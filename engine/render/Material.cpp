@@ -32,6 +32,7 @@ bool Material::HasProperty(std::string_view name) const {
 
 std::unique_ptr<Material> Material::Clone() const {
     auto copy = std::make_unique<Material>();
+    copy->Shader = Shader;
     copy->_floats = _floats;
     copy->_colors = _colors;
     copy->_vectorArrays = _vectorArrays;

@@ -18,6 +18,10 @@ namespace Engine {
 
 class Material : public Asset {
 public:
+    /// The surface shader that draws it, by name: "gem" is assets/shaders/gem.frag
+    /// (on the shared lit.vert); empty or unknown draws with "lit".
+    std::string Shader;
+
     void SetFloat(std::string_view name, float value) { Set(_floats, name, value); }
     /// The float under `name`, or 0 if it was never set.
     float GetFloat(std::string_view name) const;
@@ -38,6 +42,7 @@ public:
     std::unique_ptr<Material> Clone() const;
 
     static void Fields(FieldList& f) {
+        f.Add("Shader", &Material::Shader);
         f.Add("Floats", &Material::_floats);
         f.Add("Colors", &Material::_colors);
         f.Add("VectorArrays", &Material::_vectorArrays);

@@ -1,6 +1,7 @@
 #include "engine/render/SceneRenderer.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Scene.h"
@@ -22,8 +23,6 @@ using namespace Gpu;
 namespace {
 
 constexpr float c_near = 0.1f;
-constexpr int c_litOpaque = 0;
-constexpr int c_litTransparent = 1;
 constexpr int c_shadowFloats = 8;  ///< centre and radius, then opacity and three spare
 constexpr int c_instanceBytes = DrawList::c_instanceFloats * 4;
 
@@ -67,8 +66,8 @@ struct View {
 
 class SceneRendererImpl {
 public:
-    SceneRendererImpl(Device& device, const std::string& folder) : _device(device), _meshes(device) {
-        _ready = MakeLitPipelines(folder) && MakeSkyPipeline(folder) && MakeShadowPipeline(folder);
+    SceneRendererImpl(Device& device, const std::string& folder) : _device(device), _meshes(device), _folder(folder) {
+        _ready = MakeLook("lit") && MakeSkyPipeline(folder) && MakeShadowPipeline(folder);
         if (!_ready) Log::Error("renderer: " + _error);
     }
     ~SceneRendererImpl() {
@@ -87,10 +86,15 @@ public:
     size_t CachedMeshes() const { return _meshes.Size(); }
 
 private:
-    ShaderId LoadShader(const std::string& folder, const std::string& name, const ShaderInterface& interface);
+    static ShaderInterface SurfaceInterface();
+    ShaderId LoadShader(const std::string& folder, const std::string& vertex, const std::string& fragment,
+                        const ShaderInterface& interface);
     PipelineId Pipeline(const PipelineDesc& desc);
     BufferId StaticBuffer(BufferKind kind, std::span<const std::byte> data, const char* label);
-    bool MakeLitPipelines(const std::string& folder);
+    /// Makes the opaque and transparent pipelines of surface shader `name`.
+    bool MakeLook(const std::string& name);
+    /// The look a material asks for (0, the lit one, by default).
+    int LookOf(const Material* material);
     bool MakeSkyPipeline(const std::string& folder);
     bool MakeShadowPipeline(const std::string& folder);
 
@@ -112,7 +116,14 @@ private:
     std::vector<ShaderId> _shaders;
     std::vector<PipelineId> _pipelines;
     std::vector<BufferId> _buffers;
-    PipelineId _lit[2];
+    /// A surface shader's two pipelines; a draw item's pipeline number is look * 2 + transparent.
+    struct Look {
+        std::string Name;
+        PipelineId Opaque, Transparent;
+    };
+    std::vector<Look> _looks;
+    std::unordered_map<std::string, int> _lookByName;
+    std::string _folder;
     PipelineId _sky, _shadow;
     BufferId _skyTriangle, _quad, _quadIndices;
 
@@ -124,10 +135,10 @@ private:
 
 // ---- making the pipelines ---------------------------------------------------------------
 
-ShaderId SceneRendererImpl::LoadShader(const std::string& folder, const std::string& name,
-                                       const ShaderInterface& interface) {
+ShaderId SceneRendererImpl::LoadShader(const std::string& folder, const std::string& vertex,
+                                       const std::string& fragment, const ShaderInterface& interface) {
     std::string error;
-    auto desc = ReadShaderFiles(folder, name, interface, error);
+    auto desc = ReadShaderFiles(folder, vertex, fragment, interface, error);
     if (!desc) {
         _error = error;
         return {};
@@ -152,15 +163,21 @@ BufferId SceneRendererImpl::StaticBuffer(BufferKind kind, std::span<const std::b
     return id;
 }
 
-bool SceneRendererImpl::MakeLitPipelines(const std::string& folder) {
-    ShaderInterface lit{{"a_position", "a_normal", "a_uv", "i_model0", "i_model1", "i_model2", "i_model3", "i_color",
-                         "i_emission"},
-                        {{"u_viewProj", UniformType::Mat4}, {"u_cameraPos", UniformType::Vec3},
-                         {"u_sunDir", UniformType::Vec3}, {"u_sunColor", UniformType::Vec3},
-                         {"u_skyAmbient", UniformType::Vec3}, {"u_groundAmbient", UniformType::Vec3},
-                         {"u_fogColor", UniformType::Vec3}, {"u_fogRange", UniformType::Vec2}},
-                        {}};
-    ShaderId shader = LoadShader(folder, "lit", lit);
+ShaderInterface SceneRendererImpl::SurfaceInterface() {
+    // Every surface shader takes the same inputs and the same block, so that any
+    // of them can draw any mesh; a shader that leaves a uniform out costs nothing.
+    return {{"a_position", "a_normal", "a_uv", "i_model0", "i_model1", "i_model2", "i_model3", "i_color",
+             "i_emission"},
+            {{"u_viewProj", UniformType::Mat4}, {"u_cameraPos", UniformType::Vec3}, {"u_sunDir", UniformType::Vec3},
+             {"u_sunColor", UniformType::Vec3}, {"u_skyAmbient", UniformType::Vec3},
+             {"u_groundAmbient", UniformType::Vec3}, {"u_fogColor", UniformType::Vec3},
+             {"u_fogRange", UniformType::Vec2}, {"u_skyTop", UniformType::Vec3}, {"u_horizon", UniformType::Vec3},
+             {"u_ground", UniformType::Vec3}},
+            {}};
+}
+
+bool SceneRendererImpl::MakeLook(const std::string& name) {
+    ShaderId shader = LoadShader(_folder, "lit", name, SurfaceInterface());
     if (!shader) return false;
     PipelineDesc desc;
     desc.Shader = shader;
@@ -172,12 +189,29 @@ bool SceneRendererImpl::MakeLitPipelines(const std::string& folder) {
                               {4, VertexFormat::Float4, 1, 16}, {5, VertexFormat::Float4, 1, 32},
                               {6, VertexFormat::Float4, 1, 48}, {7, VertexFormat::Float4, 1, 64},
                               {8, VertexFormat::Float4, 1, 80}};
-    desc.Label = "lit opaque";
-    _lit[c_litOpaque] = Pipeline(desc);
+    desc.Label = name + " opaque";
+    Look look{name, Pipeline(desc), {}};
     desc.State = {BlendMode::Alpha, true, false, CullMode::Back, 0};
-    desc.Label = "lit transparent";
-    _lit[c_litTransparent] = Pipeline(desc);
-    return _lit[c_litOpaque] && _lit[c_litTransparent];
+    desc.Label = name + " transparent";
+    look.Transparent = Pipeline(desc);
+    if (!look.Opaque || !look.Transparent) return false;
+    _lookByName[name] = int(_looks.size());
+    _looks.push_back(look);
+    return true;
+}
+
+int SceneRendererImpl::LookOf(const Material* material) {
+    if (!material || material->Shader.empty()) return 0;
+    auto found = _lookByName.find(material->Shader);
+    if (found != _lookByName.end()) return found->second;
+    // Made the first time a material names it; one that cannot be made is said
+    // once and drawn with the plain lit shader from then on.
+    if (!MakeLook(material->Shader)) {
+        Log::Error("renderer: " + _error + "; drawn with the lit shader instead");
+        _lookByName[material->Shader] = 0;
+        return 0;
+    }
+    return _lookByName[material->Shader];
 }
 
 bool SceneRendererImpl::MakeSkyPipeline(const std::string& folder) {
@@ -186,7 +220,7 @@ bool SceneRendererImpl::MakeSkyPipeline(const std::string& folder) {
                          {"u_skyTop", UniformType::Vec3}, {"u_horizon", UniformType::Vec3},
                          {"u_ground", UniformType::Vec3}},
                         {}};
-    ShaderId shader = LoadShader(folder, "sky", sky);
+    ShaderId shader = LoadShader(folder, "sky", "sky", sky);
     if (!shader) return false;
     // One triangle that covers the screen, so the sky costs one draw and no seam.
     const std::vector<float> corners{-1, -1, 3, -1, -1, 3};
@@ -206,7 +240,7 @@ bool SceneRendererImpl::MakeShadowPipeline(const std::string& folder) {
     ShaderInterface shadow{{"a_corner", "i_shadow", "i_fade"},
                            {{"u_viewProj", UniformType::Mat4}, {"u_darkness", UniformType::Float}},
                            {}};
-    ShaderId shader = LoadShader(folder, "shadow", shadow);
+    ShaderId shader = LoadShader(folder, "shadow", "shadow", shadow);
     if (!shader) return false;
     const std::vector<float> corners{-1, -1, 1, -1, 1, 1, -1, 1};
     const std::vector<uint32_t> indices{0, 1, 2, 0, 2, 3};
@@ -265,7 +299,7 @@ void SceneRendererImpl::Collect(Scene& scene, const View& view, FrameStats& stat
             continue;
         }
         const Surface surface = SurfaceOf(renderer->DrawnMaterial());
-        const int pipeline = surface.Transparent ? c_litTransparent : c_litOpaque;
+        const int pipeline = LookOf(renderer->DrawnMaterial()) * 2 + (surface.Transparent ? 1 : 0);
         _list.Add({pipeline, gpu, model, surface.Color, surface.Emission, glm::length(center - view.Position)},
                   surface.Transparent);
         ++stats.Objects;
@@ -311,7 +345,7 @@ bool SceneRendererImpl::Stream(BufferId& buffer, size_t& capacity, std::span<con
 
 std::vector<float> SceneRendererImpl::LitUniforms(const View& view) const {
     std::vector<float> u;
-    u.reserve(36);
+    u.reserve(45);
     Push(u, view.ViewProjection);
     Push(u, view.Position);
     Push(u, glm::normalize(_lighting.SunDirection));
@@ -320,6 +354,9 @@ std::vector<float> SceneRendererImpl::LitUniforms(const View& view) const {
     Push(u, _lighting.GroundAmbient);
     Push(u, _lighting.Horizon);
     u.insert(u.end(), {_lighting.FogStart, _lighting.FogEnd});
+    Push(u, _lighting.SkyTop);
+    Push(u, _lighting.Horizon);
+    Push(u, _lighting.Ground);
     return u;
 }
 
@@ -344,7 +381,8 @@ void SceneRendererImpl::DrawBatches(const std::vector<DrawBatch>& batches, const
     int applied = -1;
     for (const DrawBatch& batch : batches) {
         if (batch.Pipeline != applied) {
-            _device.ApplyPipeline(_lit[batch.Pipeline]);
+            const Look& look = _looks[size_t(batch.Pipeline / 2)];
+            _device.ApplyPipeline(batch.Pipeline % 2 ? look.Transparent : look.Opaque);
             applied = batch.Pipeline;
         }
         Bindings b;

@@ -32,7 +32,7 @@ public:
 
     /// Whether every shader loaded; if not, Error() says why.
     bool IsReady() const;
-    /// The first shader or pipeline failure, or empty.
+    /// The latest shader or pipeline failure, or empty.
     const std::string& Error() const;
 
     /// Draws one frame in one pass on the viewport's target: the sky, the opaque

@@ -21,11 +21,12 @@ bool ReadText(const std::string& path, std::string& text, std::string& error) {
 
 }  // namespace
 
-std::optional<Gpu::ShaderDesc> ReadShaderFiles(const std::string& folder, const std::string& name,
-                                               const ShaderInterface& interface, std::string& error) {
+std::optional<Gpu::ShaderDesc> ReadShaderFiles(const std::string& folder, const std::string& vertex,
+                                               const std::string& fragment, const ShaderInterface& interface,
+                                               std::string& error) {
     Gpu::ShaderDesc desc;
-    desc.VertexName = folder + "/" + name + ".vert";
-    desc.FragmentName = folder + "/" + name + ".frag";
+    desc.VertexName = folder + "/" + vertex + ".vert";
+    desc.FragmentName = folder + "/" + fragment + ".frag";
     if (!ReadText(desc.VertexName, desc.VertexSource, error)) return std::nullopt;
     if (!ReadText(desc.FragmentName, desc.FragmentSource, error)) return std::nullopt;
     desc.Attributes = interface.Attributes;

@@ -1,6 +1,5 @@
 #pragma once
-// Reads a shader's two sources from the asset folder: <folder>/<name>.vert and
-// <folder>/<name>.frag, "#version 300 es" both, so that the same files serve the
+// Reads a shader's two sources from the asset folder, a .vert and a .frag, "#version 300 es" both, so that the same files serve the
 // desktop and WebGL 2.
 
 #include <optional>
@@ -18,9 +17,10 @@ struct ShaderInterface {
     std::vector<std::string> Samplers;
 };
 
-/// The description of shader `name`, or nothing with `error` naming the file that
-/// is missing or unreadable.
-std::optional<Gpu::ShaderDesc> ReadShaderFiles(const std::string& folder, const std::string& name,
-                                               const ShaderInterface& interface, std::string& error);
+/// The description of a shader from <folder>/<vertex>.vert and <folder>/<fragment>.frag,
+/// or nothing with `error` naming the file that is missing or unreadable.
+std::optional<Gpu::ShaderDesc> ReadShaderFiles(const std::string& folder, const std::string& vertex,
+                                               const std::string& fragment, const ShaderInterface& interface,
+                                               std::string& error);
 
 }  // namespace Engine
