@@ -1,0 +1,102 @@
+// What drawing costs the CPU, on the null device (no GPU): the bot plays each
+// level headless and, after every frame, the scene renderer draws it. Per level:
+// the busiest frame's draw calls (goal: at most 60), the frames whose second draw
+// of the same state sent a mesh (goal: none, a frame where nothing changed sends
+// nothing), and the renderer's time per frame (scene walk, culling, sorting,
+// packing the draws) against the simulation's time per frame in the same run
+// (goal: a ratio of at most 2).
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "app/Runner.h"
+#include "engine/frame/World.h"
+#include "engine/log/Log.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/render/gpu/NullDevice.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+struct LevelFigures {
+    double SimulationSeconds = 0;
+    double RenderSeconds = 0;
+    long Frames = 0;
+    int MostDrawCalls = 0;
+    int MostObjects = 0;
+    int UploadsOnRedraw = 0;  ///< frames whose second draw of the same state sent a mesh
+    int MeshUploads = 0;
+};
+
+LevelFigures Play(const std::string& level, std::string& error) {
+    const fs::path dataDir = fs::temp_directory_path() / ("vorel-render-bench-" + std::to_string(::getpid()));
+    fs::remove_all(dataDir);
+    Engine::Gpu::NullDevice device;
+    Engine::SceneRenderer renderer(device, std::string(VOREL_ASSET_DIR) + "/shaders");
+    if (!renderer.IsReady()) error = renderer.Error();
+
+    Vorel::App::HeadlessOptions options;
+    options.AssetDir = VOREL_ASSET_DIR;
+    options.DataDir = dataDir;
+    options.DebugLevel = fs::path(VOREL_ASSET_DIR) / "levels" / level;
+    options.Autoplay = "good";
+    options.Levels = 1;
+    LevelFigures f;
+    const Engine::Viewport viewport{1080, 1920, {}};
+    options.AfterFrame = [&](Engine::World& world) {
+        device.ClearRecord();
+        const auto start = Clock::now();
+        const Engine::FrameStats stats = renderer.Draw(world, viewport);
+        f.RenderSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+        f.MostDrawCalls = std::max(f.MostDrawCalls, stats.DrawCalls);
+        f.MostObjects = std::max(f.MostObjects, stats.Objects);
+        f.MeshUploads += stats.MeshUploads;
+        ++f.Frames;
+        // Nothing moved between the two draws, so the second must send no mesh.
+        device.ClearRecord();
+        if (renderer.Draw(world, viewport).MeshUploads != 0) ++f.UploadsOnRedraw;
+    };
+    Engine::LogCapture quiet;
+    std::ostringstream out, err;
+    const auto start = Clock::now();
+    const int code = Vorel::App::RunHeadless(options, out, err);
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    if (code != 0) error = "the level did not finish: " + err.str();
+    // The redraws took about as long as the measured draws: both come off the wall time.
+    f.SimulationSeconds = wall - 2 * f.RenderSeconds;
+    fs::remove_all(dataDir);
+    return f;
+}
+
+void BM_DrawLevel(benchmark::State& state) {
+    char level[32];
+    std::snprintf(level, sizeof level, "level%02d.json", int(state.range(0)));
+    LevelFigures f;
+    for (auto _ : state) {
+        std::string error;
+        f = Play(level, error);
+        if (!error.empty()) state.SkipWithError(error.c_str());
+    }
+    const double frames = double(std::max(f.Frames, 1L));
+    state.counters["draw_calls_max"] = f.MostDrawCalls;
+    state.counters["objects_max"] = f.MostObjects;
+    state.counters["uploads_on_redraw"] = f.UploadsOnRedraw;
+    state.counters["mesh_uploads"] = f.MeshUploads;
+    state.counters["render_us_per_frame"] = 1e6 * f.RenderSeconds / frames;
+    state.counters["sim_us_per_frame"] = 1e6 * f.SimulationSeconds / frames;
+    state.counters["render_over_sim"] = f.RenderSeconds / std::max(f.SimulationSeconds, 1e-9);
+}
+
+}  // namespace
+
+BENCHMARK(BM_DrawLevel)->DenseRange(1, 20)->Unit(benchmark::kMillisecond)->Iterations(1);
