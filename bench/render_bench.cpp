@@ -4,7 +4,9 @@
 // of the same state sent a mesh (goal: none, a frame where nothing changed sends
 // nothing), and the renderer's time per frame (scene walk, culling, sorting,
 // packing the draws) against the simulation's time per frame in the same run
-// (goal: a ratio of at most 2).
+// (goal: a ratio of at most 2). A second benchmark draws a sample of the frames
+// with the GL device on the offscreen context at 1080x1920, and reports the time
+// per drawn frame until the GPU (llvmpipe here) has finished it.
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -21,6 +24,8 @@
 #include "engine/frame/World.h"
 #include "engine/log/Log.h"
 #include "engine/render/SceneRenderer.h"
+#include "engine/platform/OffscreenContext.h"
+#include "engine/render/gpu/GlDevice.h"
 #include "engine/render/gpu/NullDevice.h"
 
 namespace {
@@ -38,22 +43,39 @@ struct LevelFigures {
     int MeshUploads = 0;
 };
 
-LevelFigures Play(const std::string& level, std::string& error) {
-    const fs::path dataDir = fs::temp_directory_path() / ("vorel-render-bench-" + std::to_string(::getpid()));
-    fs::remove_all(dataDir);
-    Engine::Gpu::NullDevice device;
-    Engine::SceneRenderer renderer(device, std::string(VOREL_ASSET_DIR) + "/shaders");
-    if (!renderer.IsReady()) error = renderer.Error();
+const fs::path c_dataDir = fs::temp_directory_path() / ("vorel-render-bench-" + std::to_string(::getpid()));
 
+/// The bot playing one level headless; `afterFrame` is called after each frame.
+int RunLevel(const std::string& level, std::function<void(Engine::World&)> afterFrame, std::string& error) {
+    fs::remove_all(c_dataDir);
     Vorel::App::HeadlessOptions options;
     options.AssetDir = VOREL_ASSET_DIR;
-    options.DataDir = dataDir;
+    options.DataDir = c_dataDir;
     options.DebugLevel = fs::path(VOREL_ASSET_DIR) / "levels" / level;
     options.Autoplay = "good";
     options.Levels = 1;
+    options.AfterFrame = std::move(afterFrame);
+    Engine::LogCapture quiet;
+    std::ostringstream out, err;
+    const int code = Vorel::App::RunHeadless(options, out, err);
+    if (code != 0) error = "the level did not finish: " + err.str();
+    fs::remove_all(c_dataDir);
+    return code;
+}
+
+std::string LevelFile(int number) {
+    char name[32];
+    std::snprintf(name, sizeof name, "level%02d.json", number);
+    return name;
+}
+
+LevelFigures Play(const std::string& level, std::string& error) {
+    Engine::Gpu::NullDevice device;
+    Engine::SceneRenderer renderer(device, std::string(VOREL_ASSET_DIR) + "/shaders");
+    if (!renderer.IsReady()) error = renderer.Error();
     LevelFigures f;
     const Engine::Viewport viewport{1080, 1920, {}};
-    options.AfterFrame = [&](Engine::World& world) {
+    auto afterFrame = [&](Engine::World& world) {
         device.ClearRecord();
         const auto start = Clock::now();
         const Engine::FrameStats stats = renderer.Draw(world, viewport);
@@ -66,25 +88,19 @@ LevelFigures Play(const std::string& level, std::string& error) {
         device.ClearRecord();
         if (renderer.Draw(world, viewport).MeshUploads != 0) ++f.UploadsOnRedraw;
     };
-    Engine::LogCapture quiet;
-    std::ostringstream out, err;
     const auto start = Clock::now();
-    const int code = Vorel::App::RunHeadless(options, out, err);
+    RunLevel(level, afterFrame, error);
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-    if (code != 0) error = "the level did not finish: " + err.str();
     // The redraws took about as long as the measured draws: both come off the wall time.
     f.SimulationSeconds = wall - 2 * f.RenderSeconds;
-    fs::remove_all(dataDir);
     return f;
 }
 
 void BM_DrawLevel(benchmark::State& state) {
-    char level[32];
-    std::snprintf(level, sizeof level, "level%02d.json", int(state.range(0)));
     LevelFigures f;
     for (auto _ : state) {
         std::string error;
-        f = Play(level, error);
+        f = Play(LevelFile(int(state.range(0))), error);
         if (!error.empty()) state.SkipWithError(error.c_str());
     }
     const double frames = double(std::max(f.Frames, 1L));
@@ -97,6 +113,31 @@ void BM_DrawLevel(benchmark::State& state) {
     state.counters["render_over_sim"] = f.RenderSeconds / std::max(f.SimulationSeconds, 1e-9);
 }
 
+/// Every tenth frame drawn with GL at 1080x1920 and waited for.
+void BM_DrawLevelGl(benchmark::State& state) {
+    double seconds = 0;
+    long drawn = 0;
+    for (auto _ : state) {
+        auto context = Engine::Platform::OffscreenContext::Create({1080, 1920});
+        Engine::Gpu::GlDevice device(context->Framebuffer());
+        Engine::SceneRenderer renderer(device, std::string(VOREL_ASSET_DIR) + "/shaders");
+        std::string error = renderer.IsReady() ? "" : renderer.Error();
+        long frame = 0;
+        RunLevel(LevelFile(int(state.range(0))), [&](Engine::World& world) {
+            if (frame++ % 10 != 0) return;
+            const auto start = Clock::now();
+            renderer.Draw(world, {1080, 1920, {}});
+            context->Present();
+            seconds += std::chrono::duration<double>(Clock::now() - start).count();
+            ++drawn;
+        }, error);
+        if (!error.empty()) state.SkipWithError(error.c_str());
+    }
+    state.counters["gl_ms_per_frame"] = 1e3 * seconds / double(std::max(drawn, 1L));
+    state.counters["frames_drawn"] = double(drawn);
+}
+
 }  // namespace
 
+BENCHMARK(BM_DrawLevelGl)->Arg(1)->Arg(14)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DrawLevel)->DenseRange(1, 20)->Unit(benchmark::kMillisecond)->Iterations(1);
