@@ -14,6 +14,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
+#include "engine/core/Reflect.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Serialization.h"
 #include "engine/frame/World.h"
@@ -69,7 +70,7 @@ inline Engine::GameObject& FindObject(const Engine::Scene& scene, const std::str
 template <class T>
 T& ComponentOf(const Engine::GameObject& object) {
     T* component = object.GetComponent<T>();
-    if (!component) throw NotFound(object.Path() + " has no component of the type asked for");
+    if (!component) throw NotFound(object.Path() + " has no " + Engine::TypeOf<T>().Name);
     return *component;
 }
 /// The component T on the descendant of `root` at `path`; a missing one fails the test.
@@ -128,7 +129,7 @@ public:
         }
         return -1;
     }
-    /// Runs `fn` in the next frame's fixed step, where the physics delivers trigger contacts.
+    /// Runs `fn` in the next fixed step (at 60 frames a second, the next frame's), where trigger contacts arrive.
     void InNextFixedStep(std::function<void()> fn) { _nextFixedStep.push_back(std::move(fn)); }
     /// Frames begun so far; during a frame, that frame's number.
     long Now() { return world.GetClock().FrameCount; }
