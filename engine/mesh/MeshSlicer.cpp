@@ -12,6 +12,7 @@
 #include "engine/mesh/PolygonTriangulator.h"
 #include "engine/mesh/slicer/AddCap.h"
 #include "engine/mesh/slicer/AddPieces.h"
+#include "engine/mesh/slicer/BuildPasses.h"
 #include "engine/mesh/slicer/GuessedCut.h"
 #include "engine/mesh/slicer/HullBuilder.h"
 #include "engine/mesh/slicer/Outline.h"
@@ -21,7 +22,6 @@
 #include "engine/mesh/slicer/SliceScratch.h"
 #include "engine/mesh/slicer/SliceWith.h"
 #include "engine/mesh/slicer/SplitWhole.h"
-#include "engine/mesh/slicer/VectorPasses.h"
 #include "engine/mesh/slicer/Weld.h"
 
 namespace Engine::MeshSlicer {
@@ -288,14 +288,19 @@ std::optional<SlicedHull> SliceWith(const Mesh& mesh, const Vec3& point, const V
     return SlicedHull{hulls.Upper.Finish(), hulls.Lower.Finish()};
 }
 
+// Both sets of passes the build has, so that each can be run on its own.
+template std::optional<SlicedHull> SliceWith<ScalarPasses>(const Mesh&, const Vec3&, const Vec3&, const TextureRegion&,
+                                                           int);
+#if VOREL_SLICER_SIMD
 template std::optional<SlicedHull> SliceWith<VectorPasses>(const Mesh&, const Vec3&, const Vec3&, const TextureRegion&,
                                                            int);
+#endif
 
 }  // namespace Detail
 
 std::optional<SlicedHull> Slice(const Mesh& mesh, const Vec3& point, const Vec3& normal, const TextureRegion& region,
                                 int capSubMesh) {
-    return Detail::SliceWith<Detail::VectorPasses>(mesh, point, normal, region, capSubMesh);
+    return Detail::SliceWith<Detail::BuildPasses>(mesh, point, normal, region, capSubMesh);
 }
 
 }  // namespace Engine::MeshSlicer

@@ -21,12 +21,12 @@
 #include "engine/mesh/Shapes.h"
 #include "engine/render/ObjectSlicer.h"
 #include "engine/render/Renderer.h"
+#include "SlicerMeshes.h"
 
 using namespace Engine;
+using namespace SlicerMeshes;
 
 namespace {
-
-constexpr double c_pi = 3.14159265358979323846;
 
 double TriangleArea(const Mesh& mesh, const uint32_t* t) {
     glm::dvec3 a(mesh.Positions[t[0]]), b(mesh.Positions[t[1]]), c(mesh.Positions[t[2]]);
@@ -46,121 +46,6 @@ double SmallestTriangle(const Mesh& mesh) {
     for (auto& list : mesh.SubMeshes)
         for (size_t i = 0; i + 2 < list.size(); i += 3) smallest = std::min(smallest, TriangleArea(mesh, &list[i]));
     return smallest;
-}
-
-double Extent(const Mesh& mesh) {
-    auto [lo, hi] = mesh.Bounds();
-    return glm::length(hi - lo);
-}
-
-// A prism of height `height` along Y over an outline in x, z that is star-shaped
-// about `centre` (each face fanned from a centre vertex), flat-shaded, outward.
-std::unique_ptr<Mesh> Prism(const std::vector<Vec2>& outline, Vec2 centre, float height) {
-    auto mesh = std::make_unique<Mesh>();
-    auto& tris = mesh->SubMeshes.emplace_back();
-    auto add = [&](Vec3 p) {
-        mesh->Positions.push_back(p);
-        mesh->Uv.emplace_back(p.x, p.z + p.y);
-        mesh->Uv2.emplace_back(p.z, p.x - p.y);
-        return static_cast<uint32_t>(mesh->Positions.size() - 1);
-    };
-    size_t n = outline.size();
-    for (float y : {-height / 2, height / 2}) {
-        uint32_t c = add({centre.x, y, centre.y});
-        uint32_t first = static_cast<uint32_t>(mesh->Positions.size());
-        for (auto& p : outline) add({p.x, y, p.y});
-        for (size_t i = 0; i < n; ++i) {
-            uint32_t a = first + static_cast<uint32_t>(i), b = first + static_cast<uint32_t>((i + 1) % n);
-            if (y > 0) tris.insert(tris.end(), {c, b, a});
-            else tris.insert(tris.end(), {c, a, b});
-        }
-    }
-    for (size_t i = 0; i < n; ++i) {
-        Vec2 p = outline[i], q = outline[(i + 1) % n];
-        uint32_t a = add({p.x, -height / 2, p.y}), b = add({q.x, -height / 2, q.y});
-        uint32_t c = add({q.x, height / 2, q.y}), d = add({p.x, height / 2, p.y});
-        tris.insert(tris.end(), {a, c, b, a, d, c});
-    }
-    if (MeshOps::Volume(*mesh) < 0)
-        for (size_t i = 0; i < tris.size(); i += 3) std::swap(tris[i + 1], tris[i + 2]);
-    mesh->RecalculateNormals();
-    return mesh;
-}
-
-std::unique_ptr<Mesh> Star() {
-    std::vector<Vec2> outline;
-    for (int i = 0; i < 10; ++i) {
-        double a = 2 * c_pi * i / 10;
-        float r = i % 2 ? 0.22f : 0.5f;
-        outline.emplace_back(r * std::cos(a), r * std::sin(a));
-    }
-    return Prism(outline, {0, 0}, 0.4f);
-}
-
-// An L: [0,2] x [0,1] with [0,1] x [1,2] on top (in x, z), 1 high.
-std::unique_ptr<Mesh> LShape() { return Prism({{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}, {0.5f, 0.5f}, 1); }
-
-void FlipWinding(Mesh& mesh) {
-    for (auto& list : mesh.SubMeshes)
-        for (size_t i = 0; i + 2 < list.size(); i += 3) std::swap(list[i + 1], list[i + 2]);
-    for (auto& n : mesh.Normals) n = -n;
-}
-
-// A hollow ball (outer radius 1, cavity 0.7) with a solid ball of 0.4 loose in the
-// cavity: a cut through the middle leaves a ring with an island in its hole.
-std::unique_ptr<Mesh> BallInShell() {
-    auto mesh = Shapes::Sphere(1, 16, 24);
-    auto cavity = Shapes::Sphere(0.7f, 12, 20);
-    FlipWinding(*cavity);
-    MeshOps::Append(*mesh, *cavity);
-    MeshOps::Append(*mesh, *Shapes::Sphere(0.4f, 10, 16));
-    return mesh;
-}
-
-// Gives the copies of a seam vertex one position, so that the mesh is closed
-// without welding: after many cuts, pieces legitimately get finer than any weld
-// radius, and only an exact check stays meaningful.
-std::unique_ptr<Mesh> SnapSeams(std::unique_ptr<Mesh> mesh) {
-    float radius = 1e-6f * static_cast<float>(Extent(*mesh));
-    auto& p = mesh->Positions;
-    for (size_t i = 0; i < p.size(); ++i)
-        for (size_t j = 0; j < i; ++j)
-            if (glm::distance(p[i], p[j]) <= radius) {
-                p[i] = p[j];
-                break;
-            }
-    return mesh;
-}
-
-struct MeshCase {
-    std::string Name;
-    std::function<std::unique_ptr<Mesh>()> Make;
-};
-
-std::vector<MeshCase> PropertyMeshes() {
-    std::vector<MeshCase> cases;
-    for (auto& [cut, name] : EnumNames<GemCut>::Values)
-        cases.push_back({"gem " + std::string(name), [cut = cut] { return Shapes::Gem(cut); }});
-    cases.push_back({"gem Asscher of 3 steps a facet", [] { return Shapes::Gem(GemCut::Asscher, 3); }});
-    cases.push_back({"torus", [] { return Shapes::Torus(1, 0.35f, 24, 12); }});
-    cases.push_back({"star prism", [] { return Star(); }});
-    cases.push_back({"L prism", [] { return LShape(); }});
-    cases.push_back({"ball in shell", [] { return BallInShell(); }});
-    return cases;
-}
-
-struct Plane {
-    Vec3 Point, Normal;
-};
-
-Plane RandomPlane(std::mt19937& rng, const Mesh& mesh) {
-    auto [lo, hi] = mesh.Bounds();
-    std::uniform_real_distribution<float> share(0.05f, 0.95f), axis(-1, 1);
-    Vec3 point = lo + (hi - lo) * Vec3(share(rng), share(rng), share(rng));
-    Vec3 normal;
-    do normal = Vec3(axis(rng), axis(rng), axis(rng));
-    while (glm::length(normal) < 0.1f || glm::length(normal) > 1);
-    return {point, glm::normalize(normal)};
 }
 
 // Whether the plane meets the surface of `mesh`: a corner within `slack` of it,
@@ -265,7 +150,7 @@ bool MeetsTheSurface(const Mesh& mesh, const Plane& plane, double slack) {
 }  // namespace
 
 TEST(MeshSlicerProperties, RandomPlanesGiveClosedHullsThatShareTheVolume) {
-    std::mt19937 rng(20261223);
+    std::mt19937 rng(c_randomPlaneSeed);
     for (auto& shape : PropertyMeshes()) {
         SCOPED_TRACE(shape.Name);
         auto mesh = shape.Make();
@@ -303,41 +188,15 @@ void CutFiftyTimes(std::unique_ptr<Mesh> mesh, std::mt19937& rng) {
 }
 
 TEST(MeshSlicerProperties, FiftySuccessiveCutsKeepTheLargerPartSound) {
-    std::mt19937 rng(7);
-    for (auto& shape : std::vector<MeshCase>{{"gem Pear", [] { return Shapes::Gem(GemCut::Pear); }},
-                                             {"gem Octa", [] { return Shapes::Gem(GemCut::Octa); }},
-                                             {"gem Octa of 3 steps a facet", [] { return Shapes::Gem(GemCut::Octa, 3); }},
-                                             {"sphere", [] { return SnapSeams(Shapes::Sphere(1, 16, 32)); }},
-                                             {"torus", [] { return SnapSeams(Shapes::Torus(1, 0.4f, 32, 16)); }},
-                                             {"star prism", [] { return Star(); }}}) {
+    std::mt19937 rng(c_successiveCutSeed);
+    for (auto& shape : SuccessiveCutMeshes()) {
         SCOPED_TRACE(shape.Name);
         CutFiftyTimes(shape.Make(), rng);
     }
-    // These runs once left a sliver standing across the plane, a few corners a
-    // hair off it, whose outline loop came out flat or clockwise and went unfilled.
-    for (unsigned seed : {1016u, 1017u}) {
-        SCOPED_TRACE("gem Pear, seed " + std::to_string(seed));
-        std::mt19937 own(seed);
-        CutFiftyTimes(Shapes::Gem(GemCut::Pear), own);
-    }
-    // Runs on the hollow ball that once left a hull open: late cuts cross a crowd
-    // of crossings a hair apart, two of them just too far apart to be one point
-    // and others near both, and in seed 28 a cut passes between the loose pieces.
-    for (unsigned seed : {5u, 28u}) {
-        SCOPED_TRACE("ball in shell, seed " + std::to_string(seed));
-        std::mt19937 own(seed);
-        CutFiftyTimes(SnapSeams(BallInShell()), own);
-    }
-    // Runs whose cap was once left with a hole: rounding folded a sliver of the
-    // section over, the ears around it reached a hair across it, and the ear
-    // clipper stopped with the sliver unfilled and the edges around it open.
-    for (auto& [name, make, seed] : std::vector<std::tuple<std::string, std::function<std::unique_ptr<Mesh>()>, unsigned>>{
-             {"gem Octa", [] { return Shapes::Gem(GemCut::Octa); }, 179u},
-             {"sphere", [] { return SnapSeams(Shapes::Sphere(1, 16, 32)); }, 250u},
-             {"torus", [] { return SnapSeams(Shapes::Torus(1, 0.4f, 32, 16)); }, 268u}}) {
-        SCOPED_TRACE(name + ", seed " + std::to_string(seed));
-        std::mt19937 own(seed);
-        CutFiftyTimes(make(), own);
+    for (auto& run : SeededCutRuns()) {
+        SCOPED_TRACE(run.Name + ", seed " + std::to_string(run.Seed));
+        std::mt19937 own(run.Seed);
+        CutFiftyTimes(run.Make(), own);
     }
 }
 

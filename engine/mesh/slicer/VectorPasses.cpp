@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/mesh/slicer/SettleRuns.h"
+
 namespace Engine::MeshSlicer::Detail {
 namespace {
 
@@ -88,27 +90,13 @@ VOREL_SLICER_NOINLINE Distances VectorPasses::Measure(const std::vector<Vec3>& p
 }
 
 // A first pass writes the sides alone, four at a time with one branch, seldom
-// taken: where the side changes, a run of one side's vertices ends and the next
-// one begins, at the place in its hull that the runs before it leave. A second
-// fills in each run's places as a count from its first, so that neither pass
-// counts vertex by vertex.
+// taken, where a run ends and the next begins. A second fills in each run's
+// places as a count from its first, so that neither pass counts vertex by vertex.
 VOREL_SLICER_NOINLINE std::array<uint32_t, 2> VectorPasses::Settle(size_t count, const float band,
                                                                     SliceScratch& scratch) {
     const float* distance = scratch.Distance.data();
     uint32_t* where = scratch.Where.data();
-    std::array<uint32_t, 2> settled{};
-    uint32_t runSide = c_nearPlane;
-    size_t runStart = 0;
-    auto startRun = [&](size_t v, uint32_t side) {
-        if (runSide != c_nearPlane) settled[runSide == c_above ? 0 : 1] += static_cast<uint32_t>(v - runStart);
-        runSide = side;
-        runStart = v;
-        if (side == c_nearPlane) return;
-        const size_t hull = side == c_above ? 0 : 1;
-        scratch.Runs[hull].emplace_back(static_cast<uint32_t>(v), settled[hull]);
-    };
-    // The where bits are 3 - 2 up - down for up and down 1 or 0.
-    auto sideOf = [band](float d) -> uint32_t { return (3 - 2 * (d > band) - (d < -band)) << 30; };
+    SettleRuns runs(scratch);
     const Int4 none{};
     Int4 previous{};
     size_t v = 0;
@@ -129,28 +117,20 @@ VOREL_SLICER_NOINLINE std::array<uint32_t, 2> VectorPasses::Settle(size_t count,
         // keeps its vectors in registers rather than where a lane can be read.
         if ((halves[0] | halves[1]) != 0) [[unlikely]]
             for (size_t k = v, until = v + 4; k < until; ++k)
-                if (k == 0 || where[k] != where[k - 1]) startRun(k, where[k]);
+                if (k == 0 || where[k] != where[k - 1]) runs.Start(k, where[k]);
         previous = side;
     }
     for (; v < count; ++v) {
-        where[v] = sideOf(distance[v]);
-        if (v == 0 || where[v] != where[v - 1]) startRun(v, where[v]);
+        where[v] = SideOf(distance[v], band);
+        if (v == 0 || where[v] != where[v - 1]) runs.Start(v, where[v]);
     }
-    startRun(count, c_nearPlane);  // ends the last run
-    for (size_t hull = 0; hull < 2; ++hull) {
-        const auto& runs = scratch.Runs[hull];
-        const uint32_t side = hull == 0 ? c_above : c_below;
-        for (size_t r = 0; r < runs.size(); ++r) {
-            const auto [first, place] = runs[r];
-            const uint32_t length = (r + 1 < runs.size() ? runs[r + 1].second : settled[hull]) - place;
-            uint32_t* to = where + first;
-            const uint32_t start = side | place;
-            Word4 words = Word4{0, 1, 2, 3} + start;
-            uint32_t k = 0;
-            for (; k + 4 <= length; k += 4, words += 4) std::memcpy(to + k, &words, sizeof words);
-            for (; k < length; ++k) to[k] = start + k;
-        }
-    }
+    const std::array<uint32_t, 2> settled = runs.End(count);
+    ForEachRun(scratch, where, settled, [](uint32_t* to, uint32_t start, uint32_t length) {
+        Word4 words = Word4{0, 1, 2, 3} + start;
+        uint32_t k = 0;
+        for (; k + 4 <= length; k += 4, words += 4) std::memcpy(to + k, &words, sizeof words);
+        for (; k < length; ++k) to[k] = start + k;
+    });
     return settled;
 }
 
