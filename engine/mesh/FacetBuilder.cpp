@@ -32,6 +32,38 @@ Vec3 Centroid(const std::vector<Vec3>& corners) {
     return c / static_cast<float>(corners.size());
 }
 
+// The point `step` of `steps` along the edge from a to b, worked out from the
+// edge's ends in a fixed order, so that the triangles on both sides of the
+// edge, in one face or in two, put it in the very same place.
+Vec3 OnEdge(Vec3 a, Vec3 b, int step, int steps) {
+    if (step == 0) return a;
+    if (step == steps) return b;
+    if (std::tie(b.x, b.y, b.z) < std::tie(a.x, a.y, a.z)) {
+        std::swap(a, b);
+        step = steps - step;
+    }
+    return a + (b - a) * (static_cast<float>(step) / static_cast<float>(steps));
+}
+
+// Triangle a, b, c as a grid of steps x steps triangles of its winding, into
+// `indices`; `vertexAt(p)` gives the face's vertex at p.
+template <class VertexAt>
+void AddGrid(const Vec3& a, const Vec3& b, const Vec3& c, int steps, VertexAt&& vertexAt, std::vector<uint32_t>& indices) {
+    const auto share = [steps](int k) { return static_cast<float>(k) / static_cast<float>(steps); };
+    // Point (i, j) lies i steps from a towards b and j towards c.
+    auto point = [&](int i, int j) {
+        if (j == 0) return vertexAt(OnEdge(a, b, i, steps));
+        if (i == 0) return vertexAt(OnEdge(a, c, j, steps));
+        if (i + j == steps) return vertexAt(OnEdge(b, c, j, steps));
+        return vertexAt(a + (b - a) * share(i) + (c - a) * share(j));
+    };
+    for (int i = 0; i < steps; ++i)
+        for (int j = 0; i + j < steps; ++j) {
+            indices.insert(indices.end(), {point(i, j), point(i + 1, j), point(i, j + 1)});
+            if (i + j + 1 < steps) indices.insert(indices.end(), {point(i + 1, j), point(i + 1, j + 1), point(i, j + 1)});
+        }
+}
+
 }  // namespace
 
 void FacetBuilder::AddFace(std::vector<Vec3> corners) {
@@ -107,41 +139,21 @@ void FacetBuilder::EmitFace(Mesh& mesh, const Face& face, Vec2 tileOrigin, float
         return;
     }
 
-    // The grid's points, one vertex each within the face. A point on an edge is
-    // worked out from the edge's ends in a fixed order, so that the triangles on
-    // both sides of it, in this face or the next, put it in the very same place.
-    std::map<std::array<uint32_t, 3>, uint32_t> vertexAt;
+    // The grid's points, one vertex each within the face.
+    std::map<std::array<uint32_t, 3>, uint32_t> made;
     auto keyOf = [](const Vec3& p) {
         return std::array<uint32_t, 3>{std::bit_cast<uint32_t>(p.x), std::bit_cast<uint32_t>(p.y), std::bit_cast<uint32_t>(p.z)};
     };
-    for (uint32_t i = first; i < mesh.Positions.size(); ++i) vertexAt.emplace(keyOf(mesh.Positions[i]), i);
-    auto onEdge = [steps](Vec3 a, Vec3 b, int step) {
-        if (step == 0) return a;
-        if (step == steps) return b;
-        if (std::tie(b.x, b.y, b.z) < std::tie(a.x, a.y, a.z)) {
-            std::swap(a, b);
-            step = steps - step;
-        }
-        return a + (b - a) * (static_cast<float>(step) / static_cast<float>(steps));
+    for (uint32_t i = first; i < mesh.Positions.size(); ++i) made.emplace(keyOf(mesh.Positions[i]), i);
+    auto vertexAt = [&](const Vec3& p) {
+        auto [it, added] = made.try_emplace(keyOf(p), 0);
+        if (added) it->second = emit(p, flatOf(p));
+        return it->second;
     };
     for (auto& t : triangles) {
+        // Copies: the grid's vertices go onto the arrays these would point into.
         const Vec3 a = mesh.Positions[t[0]], b = mesh.Positions[t[1]], c = mesh.Positions[t[2]];
-        // Point (i, j) lies i steps from a towards b and j towards c.
-        auto point = [&](int i, int j) {
-            Vec3 p;
-            if (j == 0) p = onEdge(a, b, i);
-            else if (i == 0) p = onEdge(a, c, j);
-            else if (i + j == steps) p = onEdge(b, c, j);
-            else p = a + (b - a) * (static_cast<float>(i) / steps) + (c - a) * (static_cast<float>(j) / steps);
-            auto [it, added] = vertexAt.try_emplace(keyOf(p), 0);
-            if (added) it->second = emit(p, flatOf(p));
-            return it->second;
-        };
-        for (int i = 0; i < steps; ++i)
-            for (int j = 0; i + j < steps; ++j) {
-                indices.insert(indices.end(), {point(i, j), point(i + 1, j), point(i, j + 1)});
-                if (i + j + 1 < steps) indices.insert(indices.end(), {point(i + 1, j), point(i + 1, j + 1), point(i, j + 1)});
-            }
+        AddGrid(a, b, c, steps, vertexAt, indices);
     }
 }
 
