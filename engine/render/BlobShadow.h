@@ -1,7 +1,9 @@
 #pragma once
 // Asks for a soft round shadow on the ground below its object (the gem, the
-// pickups): the cheap contact shadow of a casual game, darker the closer the
-// object is to the ground it is over.
+// pickups): the cheap contact shadow of a casual game. The shadow lies in the
+// plane across the object's up axis, Drop below its origin, so that it follows a
+// track that climbs and banks. It is placed from the object's own pose alone: the
+// renderer asks the physics nothing, so drawing cannot change what is simulated.
 
 #include "engine/core/Component.h"
 #include "engine/core/Reflect.h"
@@ -10,13 +12,13 @@ namespace Engine {
 
 class BlobShadow final : public Component {
 public:
-    float Radius = 0.6f;        ///< world units across half the shadow
-    float MaxDistance = 6;      ///< world units below the object past which no shadow is drawn
-    float Opacity = 1;          ///< share of the scene's shadow darkness, 0..1
+    float Radius = 0.6f;   ///< world units across half the shadow
+    float Drop = 0;        ///< world units from the object's origin down its up axis to the ground
+    float Opacity = 1;     ///< share of the scene's shadow darkness, 0..1
 
     static void Fields(FieldList& f) {
         f.Add("Radius", &BlobShadow::Radius);
-        f.Add("MaxDistance", &BlobShadow::MaxDistance);
+        f.Add("Drop", &BlobShadow::Drop);
         f.Add("Opacity", &BlobShadow::Opacity);
     }
 };

@@ -8,7 +8,6 @@
 #include "engine/fx/CameraBrain.h"
 #include "engine/log/Log.h"
 #include "engine/mesh/MeshFilter.h"
-#include "engine/physics/Physics.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Frustum.h"
@@ -23,7 +22,7 @@ using namespace Gpu;
 namespace {
 
 constexpr float c_near = 0.1f;
-constexpr int c_shadowFloats = 8;  ///< centre and radius, then opacity and three spare
+constexpr int c_shadowFloats = 12;  ///< centre and opacity, then the two half-axes of the quad
 constexpr int c_instanceBytes = DrawList::c_instanceFloats * 4;
 
 /// How a renderer's material asks to be drawn.
@@ -237,7 +236,7 @@ bool SceneRendererImpl::MakeSkyPipeline(const std::string& folder) {
 }
 
 bool SceneRendererImpl::MakeShadowPipeline(const std::string& folder) {
-    ShaderInterface shadow{{"a_corner", "i_shadow", "i_fade"},
+    ShaderInterface shadow{{"a_corner", "i_center", "i_across", "i_along"},
                            {{"u_viewProj", UniformType::Mat4}, {"u_darkness", UniformType::Float}},
                            {}};
     ShaderId shader = LoadShader(folder, "shadow", "shadow", shadow);
@@ -252,7 +251,7 @@ bool SceneRendererImpl::MakeShadowPipeline(const std::string& folder) {
     desc.Layout.Strides[1] = c_shadowFloats * 4;
     desc.Layout.PerInstance[1] = true;
     desc.Layout.Attributes = {{0, VertexFormat::Float2, 0, 0}, {1, VertexFormat::Float4, 1, 0},
-                              {2, VertexFormat::Float4, 1, 16}};
+                              {2, VertexFormat::Float4, 1, 16}, {3, VertexFormat::Float4, 1, 32}};
     desc.State = {BlendMode::Alpha, true, false, CullMode::None, -2};
     desc.Label = "blob shadow";
     _shadow = Pipeline(desc);
@@ -311,18 +310,15 @@ void SceneRendererImpl::CollectShadows(Scene& scene, const Frustum& frustum) {
     _shadowData.clear();
     for (BlobShadow* shadow : scene.FindObjectsOfType<BlobShadow>()) {
         if (!shadow->Enabled() || shadow->Radius <= 0) continue;
-        // From just under the object, so that its own collider does not catch the ray.
         const Transform& t = shadow->Owner().GetTransform();
-        const Vec3 from = t.Position() - Vec3(0, 0.01f, 0);
-        RaycastHit hit;
-        if (!Physics::Raycast(from, {0, -1, 0}, hit, shadow->MaxDistance, Physics::c_defaultRaycastLayers,
-                              TriggerQuery::Ignore))
-            continue;
-        if (!frustum.MayTouch(hit.Point, shadow->Radius)) continue;
-        const float nearness = 1 - hit.Distance / shadow->MaxDistance;
-        const Vec3 at = hit.Point + hit.Normal * 0.01f;
-        _shadowData.insert(_shadowData.end(), {at.x, at.y, at.z, shadow->Radius,
-                                               Clamp01(shadow->Opacity) * nearness, 0, 0, 0});
+        const Vec3 up = t.Up();
+        // A hair above the ground, so that the ground never shows through it.
+        const Vec3 at = t.Position() - up * (shadow->Drop - 0.01f);
+        if (!frustum.MayTouch(at, shadow->Radius)) continue;
+        const Vec3 across = t.Right() * shadow->Radius;
+        const Vec3 along = t.Forward() * shadow->Radius;
+        _shadowData.insert(_shadowData.end(), {at.x, at.y, at.z, Clamp01(shadow->Opacity), across.x, across.y,
+                                               across.z, 0, along.x, along.y, along.z, 0});
     }
 }
 

@@ -3,7 +3,6 @@
 
 #include "tests/render/RenderFixture.h"
 
-#include "engine/physics/BoxCollider.h"
 #include "engine/render/BlobShadow.h"
 
 namespace RenderTest {
@@ -84,10 +83,11 @@ TEST_F(GlScene, EachInstanceOfARepeatedMeshKeepsItsOwnPlaceAndColour) {
 
 TEST_F(GlScene, AnObjectAskingForABlobShadowDarkensTheGroundUnderIt) {
     camera.GetTransform().SetPositionAndRotation({0, 4, -2}, Euler({45, 0, 0}));
-    GameObject& ground = Place(std::shared_ptr<Mesh>(Shapes::Box({20, 1, 20})), {0, -0.5f, 6}, {0.9f, 0.9f, 0.9f, 1});
-    ground.AddComponent<BoxCollider>().Size = {20, 1, 20};
+    Place(std::shared_ptr<Mesh>(Shapes::Box({20, 1, 20})), {0, -0.5f, 6}, {0.9f, 0.9f, 0.9f, 1});  // the ground
     GameObject& ball = Place(std::shared_ptr<Mesh>(Shapes::Sphere(0.4f, 8, 12)), {0, 1.2f, 6}, {1, 0.2f, 0.4f, 1});
-    ball.AddComponent<BlobShadow>().Radius = 0.8f;
+    BlobShadow& shadow = ball.AddComponent<BlobShadow>();
+    shadow.Radius = 0.8f;
+    shadow.Drop = 1.2f;
     Image image = Frame("blob_shadow");
 
     auto [ux, uy] = PixelOf({0.2f, 0, 6});  // under the ball, which the camera sees from above and behind
