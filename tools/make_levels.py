@@ -98,7 +98,7 @@ def gem_body(cut, color, cut_groups, controller):
                for i in range(cut_groups)]
     gem_components = [
         {"type": "MeshFilter", "fields": {"Shape": "gem:" + cut, "ShapeSize": [0.8, 0.8, 0.8]}},
-        {"type": "Renderer"},
+        {"type": "Renderer", "fields": {"Material": {"Shader": "gem"}}},
         {"type": "MeshCollider"},
         {"type": "RigidBody", "fields": {"IsKinematic": True, "UseGravity": False}},
     ]
@@ -115,6 +115,7 @@ def gem_body(cut, color, cut_groups, controller):
                 {"type": "SplineFollower", "fields": {"Spline": "@track"}},
                 {"type": "SplineController", "fields": dict({"_clampX": 2}, **controller)},
                 {"type": "BoxCollider", "fields": {"Size": [0.8, 1, 0.8], "Center": [0, 0.5, 0]}},
+                {"type": "BlobShadow", "fields": {"Radius": 0.55}},
                 {"type": "RigidBody", "fields": {"IsKinematic": True, "UseGravity": False}},
                 {"type": "Animator", "fields": {"Parameters": [{"Name": "run", "Kind": "Bool"}]}},
                 {"type": "PlayerAnimator"},
