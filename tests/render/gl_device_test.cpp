@@ -60,3 +60,48 @@ TEST(GlDevice, DrawsIntoAnOffscreenTargetAndReadsItBack) {
 }
 
 }  // namespace
+
+namespace {
+
+const char* c_flatVs = "#version 300 es\nin vec2 a_corner;\nuniform vec4 u_rect;\n"
+                       "void main() { gl_Position = vec4(mix(u_rect.xy, u_rect.zw, a_corner), 0.0, 1.0); }\n";
+const char* c_flatFs = "#version 300 es\nprecision mediump float;\nuniform vec4 u_color;\nout vec4 o;\n"
+                       "void main() { o = u_color; }\n";
+
+TEST(GlDevice, ABlendingPipelineLeavesNoBlendingToTheNextOne) {
+    auto context = Platform::OffscreenContext::Create({8, 8});
+    GlDevice device(context->Framebuffer());
+    ShaderId shader = device.MakeShader({c_flatVs, c_flatFs, "flat.vert", "flat.frag", {"a_corner"},
+                                         {{"u_rect", UniformType::Vec4}, {"u_color", UniformType::Vec4}}, {}});
+    ASSERT_TRUE(shader) << device.LastError();
+    const std::vector<float> corners{0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
+    BufferId quad = device.MakeBuffer({BufferKind::Vertex, BufferUsage::Immutable, corners.size() * 4,
+                                       std::as_bytes(std::span<const float>(corners)), "quad"});
+    PipelineDesc desc;
+    desc.Shader = shader;
+    desc.Layout.Attributes = {{0, VertexFormat::Float2, 0, 0}};
+    desc.Layout.Strides[0] = 8;
+    desc.Indices = IndexType::None;
+    desc.State = {BlendMode::Additive, false, false, CullMode::None, 0};
+    PipelineId glow = device.MakePipeline(desc);
+    desc.State = {BlendMode::Opaque, false, false, CullMode::None, 0};
+    PipelineId solid = device.MakePipeline(desc);
+
+    Bindings b;
+    b.VertexBuffers[0] = quad;
+    ASSERT_TRUE(device.BeginPass({{}, 8, 8, {true, {0.2f, 0.2f, 0.2f, 1}, true, 1}}));
+    // Left half: added on; right half: drawn over, half transparent, and it must still replace.
+    const std::vector<float> left{-1, -1, 0, 1, 0.5f, 0, 0, 0.5f}, right{0, -1, 1, 1, 0, 1, 0, 0.5f};
+    ASSERT_TRUE(device.ApplyPipeline(glow) && device.ApplyBindings(b) && device.ApplyUniforms(left) && device.Draw(0, 6));
+    ASSERT_TRUE(device.ApplyPipeline(solid) && device.ApplyBindings(b) && device.ApplyUniforms(right) && device.Draw(0, 6));
+    ASSERT_TRUE(device.EndPass());
+    std::vector<uint8_t> px;
+    ASSERT_TRUE(device.ReadPixels({}, 1, 4, 1, 1, px));
+    EXPECT_NEAR(px[0], 115, 2);  // 0.2 + 0.5 * 0.5
+    ASSERT_TRUE(device.ReadPixels({}, 6, 4, 1, 1, px));
+    EXPECT_EQ(px[0], 0);
+    EXPECT_EQ(px[1], 255);  // not 0.2 blended in
+    EXPECT_EQ(px[2], 0);
+}
+
+}  // namespace
