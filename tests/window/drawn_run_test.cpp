@@ -59,7 +59,11 @@ protected:
     int runs = 0;
 };
 
-constexpr const char* c_offscreenVideo = "SDL_VIDEODRIVER=offscreen";
+// SDL unloads the EGL and Mesa libraries it loaded before the sanitizer's leak check
+// at exit, so what Mesa keeps for the process shows as leaks of an unknown module that
+// no suppression can name. The window process alone goes without the leak check; the
+// loop, the painter and the session are checked in process (window_loop_test.cpp).
+constexpr const char* c_offscreenVideo = "SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\"";
 constexpr const char* c_noDisplay = "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER";
 
 TEST_F(DrawnRunTest, AWindowRunWritesTheSameTranscriptAsHeadless) {
