@@ -6,6 +6,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/input/Keys.h"
+#include "engine/platform/ArrowKeySteering.h"
 #include "engine/platform/FingerSourceMix.h"
 
 namespace Vorel::App {
@@ -36,8 +37,12 @@ WindowLoop::WindowLoop(GameSession& session, Engine::Platform::IRenderSurface& s
       _fingers(std::make_shared<Engine::Platform::EventFingerSource>(GameFraming(session.World()))),
       _keys(std::make_shared<Engine::Platform::EventKeySource>()), _painter(PainterOn(surface, session.World(), shaderFolder)) {
     Engine::World& world = session.World();
+    // The arrows' finger touches down where a thumb rests, low in the middle.
+    const Engine::Vec2 screen = world.Get<Engine::InputSystem>().ScreenSize();
+    auto arrows = std::make_shared<Engine::Platform::ArrowKeySteering>(_keys, Engine::Vec2{screen.x * 0.5f, screen.y * 0.3f});
+    auto player = std::make_shared<Engine::Platform::FingerSourceMix>(_fingers, std::move(arrows));
     world.Get<Engine::InputSystem>().SetSource(
-        std::make_shared<Engine::Platform::FingerSourceMix>(session.ScriptedFingers(), _fingers));
+        std::make_shared<Engine::Platform::FingerSourceMix>(session.ScriptedFingers(), std::move(player)));
     world.Get<Engine::KeySystem>().SetSource(_keys);
     _lastTime = _clock.Seconds();
 }

@@ -13,6 +13,11 @@ void EventKeySource::Feed(const PlatformEvent& event) {
     }
 }
 
+bool EventKeySource::IsHeld(KeyCode key) const {
+    const int index = static_cast<int>(key);
+    return index >= 0 && index < c_keyCount && _down.test(index);
+}
+
 void EventKeySource::ReleaseAll() { _down.reset(); }
 
 void EventKeySource::Poll(long /*frame*/, std::vector<KeyCode>& held) {

@@ -17,6 +17,8 @@ public:
     /// Releases every key (the window lost focus, so no key up will come).
     void ReleaseAll();
     void Poll(long frame, std::vector<KeyCode>& held) override;
+    /// Whether `key` is held down now (by the events so far, polled or not).
+    bool IsHeld(KeyCode key) const;
 
 private:
     std::bitset<c_keyCount> _down;       ///< held now

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/platform/ArrowKeySteering.h"
 #include "engine/platform/EventFingerSource.h"
 #include "engine/platform/EventKeySource.h"
 #include "engine/platform/FingerSourceMix.h"
@@ -173,4 +174,25 @@ TEST(FingerSourceMix, KeepsTheSecondSourcesIdsApart) {
 
     FingerSourceMix alone(nullptr, live);
     EXPECT_EQ(Poll(alone).size(), 1u);
+}
+
+TEST(ArrowKeySteering, AHeldArrowIsAFingerSlidingThatWay) {
+    auto keys = std::make_shared<EventKeySource>();
+    ArrowKeySteering steering(keys, {540, 600});
+    EXPECT_TRUE(Poll(steering).empty());
+    keys->Feed(KeyEvent(PlatformEventType::KeyDown, KeyCode::RightArrow));
+    auto touches = Poll(steering);
+    ASSERT_EQ(touches.size(), 1u);
+    EXPECT_EQ(touches[0].Position, (Vec2{540, 600})) << "the first poll touches down where it starts";
+    touches = Poll(steering);
+    ASSERT_EQ(touches.size(), 1u);
+    EXPECT_EQ(touches[0].Position, (Vec2{540 + ArrowKeySteering::c_pixelsPerPoll, 600}));
+    keys->Feed(KeyEvent(PlatformEventType::KeyDown, KeyCode::LeftArrow));  // both: they cancel
+    EXPECT_EQ(Poll(steering)[0].Position.x, 540 + ArrowKeySteering::c_pixelsPerPoll);
+    keys->Feed(KeyEvent(PlatformEventType::KeyUp, KeyCode::RightArrow));
+    EXPECT_EQ(Poll(steering)[0].Position.x, 540);
+    keys->Feed(KeyEvent(PlatformEventType::KeyUp, KeyCode::LeftArrow));
+    EXPECT_TRUE(Poll(steering).empty()) << "lifted once no arrow is held";
+    keys->Feed(KeyEvent(PlatformEventType::KeyDown, KeyCode::LeftArrow));
+    EXPECT_EQ(Poll(steering)[0].Position, (Vec2{540, 600})) << "a new press starts over";
 }
