@@ -24,6 +24,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PairKey.h"
+#include "engine/physics/RayTests.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/RigidBody.h"
 
@@ -262,26 +263,50 @@ public:
         ToWorld = o.GetTransform().LocalToWorld();
         Engine::RaycastHit warm;
         Collider->RaycastAt(ToWorld, {0, 10, 0}, {0, -1, 0}, 100, warm);  // builds the tree outside the timing
+        for (const auto& sub : Collider->GetMesh()->SubMeshes) _indices.insert(_indices.end(), sub.begin(), sub.end());
+    }
+    /// The baseline: the collider's own ray-triangle test on every triangle in turn,
+    /// in the mesh's space as the collider tests them; the closest hit's distance, or
+    /// a negative value for none. (It leaves out what the collider works out for the
+    /// one triangle hit, its normal and texture coordinates: a few tens of nanoseconds.)
+    float EveryTriangle(const Ray& r, float maxDistance) const {
+        Engine::Mat4 toLocal = glm::inverse(ToWorld);
+        Vec3 o(toLocal * Engine::Vec4(r.Origin, 1));
+        Vec3 d(toLocal * Engine::Vec4(r.Direction, 0));
+        const auto& positions = Collider->GetMesh()->Positions;
+        float best = -1, bestT = maxDistance;
+        for (size_t i = 0; i + 2 < _indices.size(); i += 3) {
+            float t, u, v;
+            if (Engine::RayTests::Triangle(o, d, positions[_indices[i]], positions[_indices[i + 1]],
+                                           positions[_indices[i + 2]], bestT, t, u, v) &&
+                (best < 0 || t < bestT))
+                best = bestT = t;
+        }
+        return best;
     }
     /// Casts every ray; returns how many hit.
     int CastAll(const std::vector<Ray>& rays, bool tree) const {
         int hits = 0;
         for (const Ray& r : rays) {
-            Engine::RaycastHit hit;
-            bool found = tree ? Collider->RaycastAt(ToWorld, r.Origin, r.Direction, 100, hit)
-                              : Collider->RaycastEveryTriangle(ToWorld, r.Origin, r.Direction, 100, hit);
-            hits += found ? 1 : 0;
-            benchmark::DoNotOptimize(hit);
+            if (tree) {
+                Engine::RaycastHit hit;
+                hits += Collider->RaycastAt(ToWorld, r.Origin, r.Direction, 100, hit) ? 1 : 0;
+                benchmark::DoNotOptimize(hit);
+            } else {
+                float distance = EveryTriangle(r, 100);
+                hits += distance >= 0 ? 1 : 0;
+                benchmark::DoNotOptimize(distance);
+            }
         }
         return hits;
     }
-    /// Whether both ways report the same triangle for every ray.
+    /// Whether both ways find the same closest hit for every ray.
     bool Agree(const std::vector<Ray>& rays) const {
         for (const Ray& r : rays) {
-            Engine::RaycastHit a, b;
+            Engine::RaycastHit a;
             bool ha = Collider->RaycastAt(ToWorld, r.Origin, r.Direction, 100, a);
-            bool hb = Collider->RaycastEveryTriangle(ToWorld, r.Origin, r.Direction, 100, b);
-            if (ha != hb || (ha && std::abs(a.Distance - b.Distance) > 1e-4f)) return false;
+            float b = EveryTriangle(r, 100);
+            if (ha != (b >= 0) || (ha && std::abs(a.Distance - b) > 1e-4f)) return false;
         }
         return true;
     }
@@ -291,6 +316,7 @@ public:
 
 private:
     Engine::World _world;
+    std::vector<uint32_t> _indices;  ///< every sub-mesh's triangles, as the collider numbers them
 };
 
 void MeshRays(benchmark::State& state, bool tree) {

@@ -17,7 +17,6 @@ public:
     /// Takes new boxes for the same items (same count) and recomputes the node bounds.
     void Refit(const std::vector<Aabb>& boxes);
     bool Empty() const { return _nodes.empty(); }
-    size_t ItemCount() const { return _items.size(); }
 
     /// Calls visit(item) for every item whose box overlaps `box`.
     template <class F>

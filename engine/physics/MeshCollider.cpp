@@ -169,30 +169,6 @@ bool MeshCollider::RaycastAt(const Mat4& toWorld, const Vec3& origin, const Vec3
     return best >= 0 && FinishHit(toWorld, origin, direction, best, bestT, bestU, bestV, hit);
 }
 
-bool MeshCollider::RaycastEveryTriangle(const Mat4& toWorld, const Vec3& origin, const Vec3& direction,
-                                        float maxDistance, RaycastHit& hit) const {
-    EnsureBuilt();
-    if (!_builtFor) return false;
-    Mat4 toLocal = glm::inverse(toWorld);
-    Vec3 o(toLocal * Vec4(origin, 1));
-    Vec3 d(toLocal * Vec4(direction, 0));
-    const auto& positions = _builtFor->Positions;
-    int best = -1;
-    float bestT = maxDistance, bestU = 0, bestV = 0;
-    for (size_t tri = 0; 3 * tri < _indices.size(); ++tri) {
-        float t, u, v;
-        if (RayTests::Triangle(o, d, positions[_indices[3 * tri]], positions[_indices[3 * tri + 1]],
-                               positions[_indices[3 * tri + 2]], bestT, t, u, v) &&
-            (best < 0 || t < bestT)) {
-            best = static_cast<int>(tri);
-            bestT = t;
-            bestU = u;
-            bestV = v;
-        }
-    }
-    return best >= 0 && FinishHit(toWorld, origin, direction, best, bestT, bestU, bestV, hit);
-}
-
 void MeshCollider::ContactFeaturesAt(const Mat4& toWorld, std::vector<Vec4>& out) const {
     EnsureBuilt();
     for (const Vec3& p : _hullPoints) out.emplace_back(Vec3(toWorld * Vec4(p, 1)), 0.0f);

@@ -32,9 +32,6 @@ public:
     /// Calls visit(triangleIndex, a, b, c) with world corners for each triangle whose bounds meet `region`.
     void TrianglesAt(const Mat4& toWorld, const Aabb& region,
                      const std::function<void(int, const Vec3&, const Vec3&, const Vec3&)>& visit) const;
-    /// Closest hit by testing every triangle, without the tree (a baseline for measurements).
-    bool RaycastEveryTriangle(const Mat4& toWorld, const Vec3& origin, const Vec3& direction, float maxDistance,
-                              RaycastHit& hit) const;
 
     Aabb BoundsAt(const Mat4& toWorld) const override;
     bool ConvexAt(const Mat4& toWorld, ConvexPiece& out) const override;

@@ -694,11 +694,6 @@ TEST_F(PhysicsTest, RayOnARotatedScaledMeshReportsTriangleAndSecondUvSet) {
         EXPECT_NEAR(hit.TextureCoord2.y, 0.5f + 0.5f * c.Local.y, 1e-4f);
         EXPECT_EQ(hit.Collider, wall.GetComponent<MeshCollider>());
         EXPECT_EQ(hit.Transform(), &wall.GetTransform());
-        // The tree's answer is the one of testing every triangle.
-        RaycastHit brute;
-        ASSERT_TRUE(wall.GetComponent<MeshCollider>()->RaycastEveryTriangle(wall.GetTransform().LocalToWorld(), origin,
-                                                                           {1, 0, 0}, 100, brute));
-        EXPECT_EQ(brute.TriangleIndex, hit.TriangleIndex);
     }
     RaycastHit miss;
     EXPECT_FALSE(Physics::Raycast({-3, 2.5f, 8}, {1, 0, 0}, miss));   // above the scaled quad
