@@ -50,14 +50,15 @@ public:
 /// colliders, with the same exact test (bounds first, then the volumes at the step's
 /// end; the runner moves less than the gates are thick, so the physics' sweep takes no
 /// sample in between either), the contacts kept by pair and each new one reported to
-/// the components of both objects. The bodies are looked up once, as the physics does.
+/// the components of both objects. The bodies are looked up once and each collider is
+/// checked to be alive before its pair is tested, as the physics does.
 class PlainTriggerSearch {
 public:
     enum class Pairs { Every, RunnerAgainstAll };
 
     PlainTriggerSearch(Engine::Scene& scene, Pairs pairs) : _pairs(pairs) {
         for (Engine::Collider* c : scene.FindObjectsOfType<Engine::Collider>()) {
-            _colliders.push_back({c, c->AttachedRigidBody(), c->Bounds()});
+            _colliders.push_back({Engine::Handle<Engine::Collider>(c), c, c->AttachedRigidBody(), c->Bounds()});
             if (_colliders.back().Body) _moving.push_back(_colliders.size() - 1);
         }
     }
@@ -72,6 +73,9 @@ public:
         std::set<Engine::PairKey> now;
         std::vector<std::pair<Engine::Collider*, Engine::Collider*>> begun;
         auto test = [&](const Plain& a, const Plain& b) {
+            // Either may be gone by now (a trigger callback may destroy anything), as
+            // the physics checks for every pair too.
+            if (a.Ref.TryGet() != a.Raw || b.Ref.TryGet() != b.Raw) return;
             if (!a.Raw->IsTrigger && !b.Raw->IsTrigger) return;
             if (!a.Body && !b.Body) return;
             if (a.Body && a.Body == b.Body) return;
@@ -100,6 +104,7 @@ public:
 
 private:
     struct Plain {
+        Engine::Handle<Engine::Collider> Ref;
         Engine::Collider* Raw;
         Engine::RigidBody* Body;
         Engine::Aabb Box;
