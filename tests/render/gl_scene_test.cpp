@@ -64,6 +64,28 @@ TEST_F(GlScene, TheSkyRunsFromItsTopColourStraightUpToTheGroundColourStraightDow
               level.At(c_width / 2, c_height / 2).B - level.At(c_width / 2, c_height / 2).R + 20);
 }
 
+TEST_F(GlScene, FogHidesTheFarTrackInTheHorizonColourAndLeavesTheNearOneClear) {
+    PlainLight();
+    SceneLighting& l = Renderer().Lighting();
+    l.FogStart = 20;
+    l.FogEnd = 60;
+    const Rgba base{0.1f, 0.3f, 0.9f, 1};
+    auto cube = std::shared_ptr<Mesh>(Shapes::Box({1, 1, 1}));
+    Place(cube, {-0.8f, 0, 10}, base);
+    GameObject& far = Place(std::shared_ptr<Mesh>(Shapes::Box({30, 30, 1})), {0, 0, 80.5f}, base);
+    Image image = Frame("fog");
+    auto [nx, ny] = PixelOf({-0.8f, 0, 9.5f});
+    EXPECT_TRUE(Near(image.At(nx, ny), ToPixel(base))) << Describe(image.At(nx, ny));
+    // The far wall's face, straight ahead past the fog's end: the horizon colour.
+    const int cx = c_width / 2, cy = c_height / 2;
+    EXPECT_TRUE(Near(image.At(cx, cy), ToPixel(l.Horizon))) << Describe(image.At(cx, cy));
+    // Its face halfway into the fog (40 units away): halfway to the horizon colour.
+    far.GetTransform().SetPosition({0, 0, 40.5f});
+    Image half = Frame("fog_half");
+    const Rgba mid = Lerp(base, l.Horizon, 0.5f);
+    EXPECT_TRUE(Near(half.At(cx, cy), ToPixel(mid), 4)) << Describe(half.At(cx, cy)) << " for " << Describe(ToPixel(mid));
+}
+
 TEST_F(GlScene, EachInstanceOfARepeatedMeshKeepsItsOwnPlaceAndColour) {
     PlainLight();
     auto cube = std::shared_ptr<Mesh>(Shapes::Box({1, 1, 1}));
