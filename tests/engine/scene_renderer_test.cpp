@@ -12,6 +12,9 @@
 #include "engine/frame/World.h"
 #include "engine/fx/CameraBrain.h"
 #include "engine/fx/FxTypes.h"
+#include "engine/fx/ImpulseListener.h"
+#include "engine/fx/ImpulseSource.h"
+#include "engine/fx/VirtualCamera.h"
 #include "engine/log/Log.h"
 #include "engine/mesh/MeshFilter.h"
 #include "engine/mesh/MeshTypes.h"
@@ -212,6 +215,33 @@ TEST_F(SceneRendererTest, TheColourComesFromTheMaterialByTheGamesNames) {
         EXPECT_EQ(InstanceColors(draws[0])[0], c.Color) << c.Name;
         scene.DestroyImmediate(o);
     }
+}
+
+TEST_F(SceneRendererTest, TheViewIsTheBrainsVirtualCameraWithTheShakeOnTop) {
+    GameObject& view = scene.CreateObject("View");
+    view.AddComponent<VirtualCamera>();
+    view.GetTransform().SetPosition({1, 2, -3});
+    auto* brain = scene.FindObjectOfType<CameraBrain>();
+    auto& listener = brain->Owner().AddComponent<ImpulseListener>();
+    Place(cube, {1, 2, 5});
+    auto cameraOfLastDraw = [&] {
+        auto draws = MeshDraws();
+        EXPECT_EQ(draws.size(), 1u);
+        return draws.empty() ? Vec3(0) : Vec3(draws[0].Uniforms[16], draws[0].Uniforms[17], draws[0].Uniforms[18]);
+    };
+    world.Step(1.0f / 60);
+    Frame();
+    EXPECT_EQ(cameraOfLastDraw(), Vec3(1, 2, -3));
+
+    auto& source = view.AddComponent<ImpulseSource>();
+    source.Velocity = {0, 0.5f, 0};
+    source.GenerateImpulse();
+    world.Step(1.0f / 60);
+    const Vec3 shake = listener.Offset();
+    ASSERT_GT(glm::length(shake), 0.01f);
+    Frame();
+    const Vec3 shown = cameraOfLastDraw();
+    EXPECT_NEAR(glm::distance(shown, Vec3(1, 2, -3) + shake), 0, 1e-5f);
 }
 
 TEST_F(SceneRendererTest, AMissingShaderFileIsNamedAndNothingIsDrawn) {
