@@ -67,9 +67,10 @@ void main() {
     vec3 spectrum = 0.5 + 0.5 * cos(6.2832 * (facing * 1.7 + vec3(0.0, 0.33, 0.67)));
     color += spectrum * 0.12 * pow(1.0 - facing, 1.5);
 
-    // The sun's glint, small and bright.
-    float glint = pow(max(dot(reflect(u_sunDir, n), toEye), 0.0), 48.0);
-    color += u_sunColor * glint * 1.6;
+    // The sun's glint: a small bright core in a soft sheen, so that facets
+    // flash in turn as the stone turns.
+    float toward = max(dot(reflect(u_sunDir, n), toEye), 0.0);
+    color += u_sunColor * (pow(toward, 48.0) * 1.6 + pow(toward, 6.0) * 0.3);
 
     color += v_emission;
     float fog = 0.0;
