@@ -1,22 +1,51 @@
 #include "engine/frame/World.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 namespace Engine {
 namespace {
-World* g_current = nullptr;
+// Oldest first; the last is current. A list and not a link from each world to the
+// one before it: worlds die in any order, and a link would outlive its target.
+std::vector<World*>& LiveWorlds() {
+    static std::vector<World*> worlds;
+    return worlds;
 }
 
-World::World(WorldOptions options) : _previous(g_current), _options(options), _random(options.Seed) {
+// The last of LiveWorlds, kept apart so that the facades read one pointer.
+World* g_current = nullptr;
+
+void FollowNewest() { g_current = LiveWorlds().empty() ? nullptr : LiveWorlds().back(); }
+}  // namespace
+
+World::Registration::Registration(World& world) : _world(world) {
+    LiveWorlds().push_back(&world);
+    FollowNewest();
+}
+
+World::Registration::~Registration() {
+    std::erase(LiveWorlds(), &_world);
+    FollowNewest();
+}
+
+void World::Registration::MakeCurrent() {
+    std::vector<World*>& live = LiveWorlds();
+    std::erase(live, &_world);
+    live.push_back(&_world);
+    FollowNewest();
+}
+
+World::World(WorldOptions options) : _registration(*this), _options(options), _random(options.Seed) {
     _clock.FixedDeltaTime = options.FixedDeltaTime;
-    g_current = this;
 }
 
 World::~World() {
-    // Destroy the level content while this world is still current, so destruction
-    // callbacks that reach for timers or the clock find this world.
+    // An older world may die while a newer one is current. Its level content and its
+    // systems go while it is current, so destruction callbacks that reach for timers,
+    // routines or the clock find the world they belong to.
+    _registration.MakeCurrent();
     while (!_scene.Roots().empty()) _scene.DestroyImmediate(*_scene.Roots().back());
-    g_current = _previous;
 }
 
 World& World::Current() {

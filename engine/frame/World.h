@@ -37,8 +37,10 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    /// The world the facades act on: the most recently created one still alive.
+    /// The world the facades act on: the most recently created one still alive, or
+    /// the one being destroyed, from the start of its destructor to the end of it.
     static World& Current();
+    /// Whether any world is alive.
     static bool HasCurrent();
 
     Scene& GetScene() { return _scene; }
@@ -75,10 +77,27 @@ public:
     void AddHook(Phase phase, std::function<void()> hook);
 
 private:
+    /// This world's place on the list of live worlds, from construction to the very
+    /// end of its teardown.
+    class Registration {
+    public:
+        /// Adds `world` as the newest live world, and so the current one.
+        explicit Registration(World& world);
+        /// Takes the world off the list; the newest world still alive becomes current.
+        ~Registration();
+        Registration(const Registration&) = delete;
+        Registration& operator=(const Registration&) = delete;
+        /// Makes the world current again for its own teardown.
+        void MakeCurrent();
+
+    private:
+        World& _world;
+    };
+
     static int NextSystemKey();
     void RunHooks(Phase phase);
 
-    World* _previous = nullptr;
+    Registration _registration;  // first, so the world stays current while every other member is destroyed
     WorldOptions _options;
     Clock _clock;
     Engine::Random _random;
