@@ -4,10 +4,22 @@
 // the target is destroyed, so a late timer or tween never touches freed memory.
 
 #include <type_traits>
+#include <typeinfo>
 
 #include "engine/core/Object.h"
 
 namespace Engine {
+
+/// Whether `->` and `*` of a handle whose target is gone stop the program (debug and
+/// sanitizer builds) or read null as TryGet does (release builds, at no extra cost).
+#ifdef NDEBUG
+inline constexpr bool c_checkedHandles = false;
+#else
+inline constexpr bool c_checkedHandles = true;
+#endif
+
+/// Says on stderr which handle was dereferenced without a target, then aborts.
+[[noreturn]] void AbortOnDeadHandle(const std::type_info& target, bool wasSet);
 
 template <class T>
 class Handle {
@@ -34,8 +46,10 @@ public:
 
     /// The target, or null once it is gone.
     T* TryGet() const { return Object::IsAlive(_id) ? _ptr : nullptr; }
-    T* operator->() const { return TryGet(); }
-    T& operator*() const { return *TryGet(); }
+    /// The target, which must be alive: a debug build stops with a message otherwise.
+    T* operator->() const { return Target(); }
+    /// The target, which must be alive: a debug build stops with a message otherwise.
+    T& operator*() const { return *Target(); }
     explicit operator bool() const { return TryGet() != nullptr; }
 
     /// True for a handle that was never set (as opposed to one whose target died).
@@ -46,6 +60,14 @@ public:
     bool operator==(const T* other) const { return TryGet() == other; }
 
 private:
+    T* Target() const {
+        T* target = TryGet();
+        if constexpr (c_checkedHandles) {
+            if (!target) AbortOnDeadHandle(typeid(T), !IsEmpty());
+        }
+        return target;
+    }
+
     T* _ptr = nullptr;
     ObjectId _id;
 };
