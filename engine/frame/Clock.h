@@ -5,6 +5,11 @@
 
 namespace Engine {
 
+/// Scaled time is a sum of float frame times, so a wait of exactly N frames may land
+/// a hair short of its due time: a timer or a routine's wait this close to due counts
+/// as due (seconds).
+inline constexpr double c_dueTolerance = 1e-6;
+
 struct Clock {
     float DeltaTime = 0;          ///< seconds of game time this frame (scaled)
     float UnscaledDeltaTime = 0;  ///< seconds this frame, ignoring TimeScale

@@ -1,7 +1,7 @@
 #pragma once
 // One-shot timers and per-frame streams, driven by the frame loop with the scaled
 // game time. Within one Tick:
-//  - every timer whose due time `now` has reached (within TimerQueue::c_dueTolerance)
+//  - every timer whose due time `now` has reached (within c_dueTolerance)
 //    fires, in due order, ties in creation order; then every per-frame stream runs,
 //    in creation order;
 //  - a timer or stream created during the Tick waits for the next one, even if it

@@ -15,15 +15,13 @@
 #include <vector>
 
 #include "engine/core/Handle.h"
+#include "engine/frame/Clock.h"
 #include "engine/reactive/TimerHandle.h"
 
 namespace Engine {
 
 class TimerQueue : public std::enable_shared_from_this<TimerQueue> {
 public:
-    /// Frame times accumulate rounding error; a timer this close to due counts as due (seconds).
-    static constexpr double c_dueTolerance = 1e-6;
-
     /// `now`: the game time (seconds) that timers made before the first Tick count from.
     explicit TimerQueue(double now) : _now(now) {}
 

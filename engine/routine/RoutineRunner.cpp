@@ -6,14 +6,11 @@
 #include <utility>
 
 #include "engine/core/GameObject.h"
+#include "engine/frame/Clock.h"
 #include "engine/log/Log.h"
 
 namespace Engine {
 namespace {
-// Scaled time is a sum of float frame times, so a wait of exactly N frames may
-// land a hair short of its due time.
-constexpr double c_dueTolerance = 1e-6;
-
 std::string ExceptionText(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
