@@ -9,11 +9,15 @@
 namespace Engine::MeshOps {
 namespace {
 
+// A triangle naming a vertex the mesh lacks has no place, and so is skipped.
 template <class F>
 void ForEachTriangle(const Mesh& mesh, F&& visit) {
+    const size_t vertices = mesh.Positions.size();
     for (auto& sub : mesh.SubMeshes)
-        for (size_t i = 0; i + 2 < sub.size(); i += 3)
+        for (size_t i = 0; i + 2 < sub.size(); i += 3) {
+            if (sub[i] >= vertices || sub[i + 1] >= vertices || sub[i + 2] >= vertices) continue;
             visit(mesh.Positions[sub[i]], mesh.Positions[sub[i + 1]], mesh.Positions[sub[i + 2]]);
+        }
 }
 
 struct CellHash {
@@ -58,6 +62,9 @@ std::vector<uint32_t> WeldIds(const std::vector<Vec3>& positions, float epsilon)
 }  // namespace
 
 float SurfaceArea(const Mesh& mesh) {
+    // Each triangle in single precision, the sum in double: a gem of many small
+    // facets must not lose the last ones to rounding, or two nearly equal hulls
+    // could swap places.
     double area = 0;
     ForEachTriangle(mesh, [&](const Vec3& a, const Vec3& b, const Vec3& c) {
         area += 0.5 * glm::length(glm::cross(b - a, c - a));

@@ -9,11 +9,12 @@ namespace Engine::MeshOps {
 /// Positions closer than this (world units) count as one point when welding.
 inline constexpr float c_weldEpsilon = 1e-4f;
 
-/// Total area of the triangles of every sub-mesh, in square units.
+/// Total area of the triangles of every sub-mesh, in square units; 0 for an empty
+/// mesh. A triangle naming a vertex the mesh lacks adds nothing.
 float SurfaceArea(const Mesh& mesh);
 /// Enclosed volume in cubic units, by the divergence theorem: positive when the
 /// triangles wind counter-clockwise seen from outside, negative when inside out.
-/// Only meaningful for a closed mesh.
+/// Only meaningful for a closed mesh; a triangle naming a vertex the mesh lacks adds nothing.
 float Volume(const Mesh& mesh);
 /// True when, after welding positions within `weldEpsilon`, every edge is used by
 /// exactly two triangles running it in opposite directions, and no triangle

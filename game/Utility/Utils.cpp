@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/mesh/MeshOps.h"
+
 namespace Vorel::Utility {
 
 int32_t Utils::LerpInt(int32_t from, int32_t to, float t) {
@@ -20,22 +22,6 @@ int32_t Utils::LerpInt(int32_t from, int32_t to, float t) {
     return static_cast<int32_t>(std::clamp(std::ceil(static_cast<double>(v)), lo, hi));
 }
 
-float Utils::CalculateSurfaceArea(const Engine::Mesh& mesh) {
-    // Each triangle in single precision, the sum in double: a gem of many small
-    // facets must not lose the last ones to rounding, or two nearly equal hulls
-    // could swap places.
-    double sum = 0;
-    const size_t vertices = mesh.Positions.size();
-    for (const auto& indices : mesh.SubMeshes)
-        for (size_t i = 0; i + 2 < indices.size(); i += 3) {
-            // A triangle naming a vertex the mesh lacks has no place, and so no area.
-            if (indices[i] >= vertices || indices[i + 1] >= vertices || indices[i + 2] >= vertices) continue;
-            const Engine::Vec3& a = mesh.Positions[indices[i]];
-            const Engine::Vec3& b = mesh.Positions[indices[i + 1]];
-            const Engine::Vec3& c = mesh.Positions[indices[i + 2]];
-            sum += glm::length(glm::cross(b - a, c - a));
-        }
-    return static_cast<float>(sum / 2);
-}
+float Utils::CalculateSurfaceArea(const Engine::Mesh& mesh) { return Engine::MeshOps::SurfaceArea(mesh); }
 
 }  // namespace Vorel::Utility

@@ -341,6 +341,14 @@ TEST(MeshOps, VolumeIsSignedByWinding) {
     EXPECT_NEAR(MeshOps::Volume(*box), -6.0f, 1e-3f);
 }
 
+TEST(MeshOps, ATriangleNamingAMissingVertexAddsNoAreaAndNoVolume) {
+    auto box = Shapes::Box({1, 2, 3});
+    const auto missing = static_cast<uint32_t>(box->Positions.size());
+    box->SubMeshes.push_back({0, 1, missing, missing + 7, 2, 3});
+    EXPECT_NEAR(MeshOps::SurfaceArea(*box), 22.0f, 1e-5f);
+    EXPECT_NEAR(MeshOps::Volume(*box), 6.0f, 1e-5f);
+}
+
 TEST(MeshOps, TransformMovesPositionsAndNormalsAndKeepsMirroredSolidsOutward) {
     struct Case {
         std::string Name;
