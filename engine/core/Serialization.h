@@ -71,8 +71,6 @@ private:
     std::vector<std::string> _fields;
     std::unordered_map<std::string, Object*> _ids;
     std::vector<std::pair<std::vector<std::string>, std::function<void()>>> _deferred;
-    std::vector<std::string> _objectPathsBackup;
-    std::vector<std::string> _fieldsBackup;
 };
 
 class WriteContext {

@@ -4,11 +4,8 @@
 
 namespace Engine {
 namespace {
-size_t g_recomputes = 0;
 uint64_t g_changes = 0;
 }
-
-size_t Transform::RecomputeCount() { return g_recomputes; }
 
 Transform* Transform::Parent() const {
     GameObject* parent = _owner->Parent();
@@ -41,7 +38,6 @@ void Transform::SetLocalScale(const Vec3& s) {
 
 const Mat4& Transform::LocalToWorld() const {
     if (_dirty) {
-        ++g_recomputes;
         Mat4 local = glm::translate(Mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
                      glm::scale(Mat4(1.0f), _localScale);
         if (Transform* parent = Parent()) {

@@ -49,15 +49,11 @@ public:
     Mat4 WorldToLocal() const { return glm::inverse(LocalToWorld()); }
     Vec3 TransformPoint(const Vec3& p) const { return Vec3(LocalToWorld() * Vec4(p, 1)); }
     Vec3 InverseTransformPoint(const Vec3& p) const { return Vec3(WorldToLocal() * Vec4(p, 1)); }
-    Vec3 TransformDirection(const Vec3& d) const { return Rotation() * d; }
-    Vec3 InverseTransformDirection(const Vec3& d) const { return glm::inverse(Rotation()) * d; }
 
     void Translate(const Vec3& worldDelta) { SetPosition(Position() + worldDelta); }
     /// Turns about a world axis by degrees.
     void Rotate(const Vec3& worldAxis, float degrees);
 
-    /// Counts how often the world pose was recomputed (for the cache's tests).
-    static size_t RecomputeCount();
     /// Grows with every change of the world pose after LocalToWorld() (this transform or
     /// a parent moved, or it has a new parent): a stamp taken beside LocalToWorld() that
     /// is still the same later means the same pose, so a cache of it needs no compare.

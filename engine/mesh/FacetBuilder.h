@@ -21,7 +21,6 @@ public:
     /// Adds a flat convex polygon of three or more corners, in order around it
     /// (either direction). Its winding is made outward from the interior point.
     void AddFace(std::vector<Vec3> corners);
-    size_t FaceCount() const { return _faces.size(); }
 
     /// The solid as one sub-mesh: face normals, Uv spanning 0..1 on each face (aspect
     /// kept), Uv2 the same laid into one atlas tile per face. With `steps` above 1

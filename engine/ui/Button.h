@@ -22,8 +22,6 @@ public:
     void AddListener(std::function<void()> listener);
     /// Drops every listener; a click already running still runs the ones it began with.
     void RemoveAllListeners() { _listeners.clear(); }
-    /// How many listeners a click would run now.
-    size_t ListenerCount() const { return _listeners.size(); }
 
     /// Interactable, enabled on an active object, and every enclosing canvas group interactable.
     bool IsInteractable() const;

@@ -65,7 +65,6 @@ public:
     /// The judgement of `gem` against the order, as it stands now.
     ShowBonusEvent Judge(const Models::DiamondPlayer& gem) const;
 
-    float MaxCut() const { return _maxCut; }
     Models::Upgrade::AccessoryType ReceivedAccessory() const { return _accessory; }
     /// The gem's spot on the model of the received accessory; null before one is known.
     Engine::GameObject* Place() const { return _place.TryGet(); }

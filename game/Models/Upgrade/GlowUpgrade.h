@@ -17,9 +17,6 @@ public:
     /// The first entry runs the glow; later ones only disarm the gate.
     void OnUpgrade(DiamondPlayer& player) override;
 
-    /// True once the glow has run.
-    bool Used() const { return _used; }
-
 protected:
     /// Finds the station's animator on the gate or among its children.
     void Awake() override;
