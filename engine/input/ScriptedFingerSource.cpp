@@ -49,22 +49,13 @@ void ScriptedFingerSource::Release(int id) {
 }
 
 void ScriptedFingerSource::At(long frame, Action action) {
-    if (action) _timeline.emplace(frame, std::move(action));
+    _timeline.Add(frame, std::move(action));
 }
 
 void ScriptedFingerSource::Poll(long frame, std::vector<Touch>& touches) {
-    RunDueActions(frame);
+    _timeline.RunDue(frame, *this);
     ApplyPending();
     touches = _reported;
-}
-
-void ScriptedFingerSource::RunDueActions(long frame) {
-    // One at a time from the front, so an action may add another for this same frame.
-    while (!_timeline.empty() && _timeline.begin()->first <= frame) {
-        Action action = std::move(_timeline.begin()->second);
-        _timeline.erase(_timeline.begin());
-        action(*this);
-    }
 }
 
 void ScriptedFingerSource::ApplyPending() {

@@ -6,17 +6,16 @@
 // two polls, so a quick tap still reaches the game.
 
 #include <deque>
-#include <functional>
-#include <map>
 #include <vector>
 
 #include "engine/input/IFingerSource.h"
+#include "engine/input/ScriptTimeline.h"
 
 namespace Engine {
 
 class ScriptedFingerSource final : public IFingerSource {
 public:
-    using Action = std::function<void(ScriptedFingerSource&)>;
+    using Action = ScriptTimeline<ScriptedFingerSource>::Action;
 
     /// Puts finger `id` down at `position` (pixels); an id already down is refused with an error line.
     void Press(int id, Vec2 position);
@@ -33,7 +32,7 @@ public:
     /// Whether the script has finger `id` down (after every call so far, polled or not).
     bool IsHeld(int id) const;
     /// Timeline actions that have not run yet.
-    size_t PendingActions() const { return _timeline.size(); }
+    size_t PendingActions() const { return _timeline.Size(); }
 
     void Poll(long frame, std::vector<Touch>& touches) override;
 
@@ -45,7 +44,6 @@ private:
         Vec2 Position{0, 0};
     };
 
-    void RunDueActions(long frame);
     void ApplyPending();
     void Apply(const Command& command);
     static Touch* FindIn(std::vector<Touch>& touches, int id);
@@ -53,7 +51,7 @@ private:
     std::vector<Touch> _scripted;  ///< where the calls so far leave the fingers
     std::vector<Touch> _reported;  ///< what the last poll reported
     std::deque<Command> _pending;  ///< calls no poll has reported yet, in call order
-    std::multimap<long, Action> _timeline;
+    ScriptTimeline<ScriptedFingerSource> _timeline;
 };
 
 }  // namespace Engine

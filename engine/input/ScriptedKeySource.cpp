@@ -37,22 +37,13 @@ void ScriptedKeySource::Tap(KeyCode key) {
 }
 
 void ScriptedKeySource::At(long frame, Action action) {
-    if (action) _timeline.emplace(frame, std::move(action));
+    _timeline.Add(frame, std::move(action));
 }
 
 void ScriptedKeySource::Poll(long frame, std::vector<KeyCode>& held) {
-    RunDueActions(frame);
+    _timeline.RunDue(frame, *this);
     ApplyPending();
     held = _reported;
-}
-
-void ScriptedKeySource::RunDueActions(long frame) {
-    // One at a time from the front, so an action may add another for this same frame.
-    while (!_timeline.empty() && _timeline.begin()->first <= frame) {
-        Action action = std::move(_timeline.begin()->second);
-        _timeline.erase(_timeline.begin());
-        action(*this);
-    }
 }
 
 void ScriptedKeySource::ApplyPending() {

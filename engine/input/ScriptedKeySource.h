@@ -5,17 +5,16 @@
 // quick tap still reaches the game as one frame with the key down.
 
 #include <deque>
-#include <functional>
-#include <map>
 #include <vector>
 
 #include "engine/input/IKeySource.h"
+#include "engine/input/ScriptTimeline.h"
 
 namespace Engine {
 
 class ScriptedKeySource final : public IKeySource {
 public:
-    using Action = std::function<void(ScriptedKeySource&)>;
+    using Action = ScriptTimeline<ScriptedKeySource>::Action;
 
     /// Holds `key` down; a key already down is refused with an error line.
     void Press(KeyCode key);
@@ -30,7 +29,7 @@ public:
     /// Whether the script has `key` down (after every call so far, polled or not).
     bool IsHeld(KeyCode key) const;
     /// Timeline actions that have not run yet.
-    size_t PendingActions() const { return _timeline.size(); }
+    size_t PendingActions() const { return _timeline.Size(); }
 
     void Poll(long frame, std::vector<KeyCode>& held) override;
 
@@ -40,13 +39,12 @@ private:
         bool Down = false;
     };
 
-    void RunDueActions(long frame);
     void ApplyPending();
 
     std::vector<KeyCode> _scripted;  ///< where the calls so far leave the keys
     std::vector<KeyCode> _reported;  ///< what the last poll reported
     std::deque<Command> _pending;    ///< calls no poll has reported yet, in call order
-    std::multimap<long, Action> _timeline;
+    ScriptTimeline<ScriptedKeySource> _timeline;
 };
 
 }  // namespace Engine
