@@ -76,9 +76,12 @@ VOREL_SLICER_NOINLINE std::array<uint32_t, 2> ScalarPasses::Settle(size_t count,
     const float* distance = scratch.Distance.data();
     uint32_t* where = scratch.Where.data();
     SettleRuns runs(scratch);
+    uint32_t previous = 0;  // no side: the first vertex starts a run
     for (size_t v = 0; v < count; ++v) {
-        where[v] = SideOf(distance[v], band);
-        if (v == 0 || where[v] != where[v - 1]) runs.Start(v, where[v]);
+        const uint32_t side = SideOf(distance[v], band);
+        where[v] = side;
+        if (side != previous) runs.Start(v, side);
+        previous = side;
     }
     const std::array<uint32_t, 2> settled = runs.End(count);
     ForEachRun(scratch, where, settled, [](uint32_t* to, uint32_t start, uint32_t length) {
