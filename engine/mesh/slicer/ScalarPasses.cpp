@@ -40,18 +40,24 @@ VOREL_SLICER_NOINLINE Distances ScalarPasses::Measure(const std::vector<Vec3>& p
     auto distanceOf = [&](const Vec3& p) {
         return static_cast<double>(p.x) * nx + static_cast<double>(p.y) * ny + static_cast<double>(p.z) * nz - offset;
     };
-    size_t v = 0;
-    for (; v + 2 <= count; v += 2)
+    // The bounds and the distances in loops of their own: together they keep
+    // more running values than there are registers.
+    const size_t pairs = count / 2 * 2;
+    for (size_t v = 0; v < pairs; v += 2)
         for (size_t lane = 0; lane < 2; ++lane) {
             const Vec3& p = positions[v + lane];
             lows[lane] = Lower(lows[lane], p);
             highs[lane] = Higher(highs[lane], p);
-            const double d = distanceOf(p);
+        }
+    for (size_t v = 0; v < pairs; v += 2)
+        for (size_t lane = 0; lane < 2; ++lane) {
+            const double d = distanceOf(positions[v + lane]);
             lowest[lane] = Lower(lowest[lane], d);
             highest[lane] = Higher(highest[lane], d);
             sum[lane] += d;
             distance[v + lane] = static_cast<float>(d);
         }
+    const size_t v = pairs;
     Vec3 least(c_floatInf), most(-c_floatInf);
     for (size_t lane = 0; lane < 2; ++lane) {
         least = glm::min(least, lows[lane]);
@@ -76,8 +82,19 @@ VOREL_SLICER_NOINLINE std::array<uint32_t, 2> ScalarPasses::Settle(size_t count,
     const float* distance = scratch.Distance.data();
     uint32_t* where = scratch.Where.data();
     SettleRuns runs(scratch);
+    // Four at a time with one branch, seldom taken, where a run ends.
     uint32_t previous = 0;  // no side: the first vertex starts a run
-    for (size_t v = 0; v < count; ++v) {
+    size_t v = 0;
+    for (; v + 4 <= count; v += 4) {
+        const uint32_t a = SideOf(distance[v], band), b = SideOf(distance[v + 1], band);
+        const uint32_t c = SideOf(distance[v + 2], band), d = SideOf(distance[v + 3], band);
+        where[v] = a, where[v + 1] = b, where[v + 2] = c, where[v + 3] = d;
+        if (((a ^ previous) | (b ^ a) | (c ^ b) | (d ^ c)) != 0) [[unlikely]]
+            for (size_t k = v; k < v + 4; ++k)
+                if (where[k] != (k == v ? previous : where[k - 1])) runs.Start(k, where[k]);
+        previous = d;
+    }
+    for (; v < count; ++v) {
         const uint32_t side = SideOf(distance[v], band);
         where[v] = side;
         if (side != previous) runs.Start(v, side);
