@@ -148,6 +148,22 @@ TEST_F(WindowLoopTest, TheMouseInTheWindowIsAFingerOnTheGameScreen) {
     EXPECT_NE(bars.At(10, 96), bars.At(150, 96)) << "the bars are not the sky";
 }
 
+TEST_F(WindowLoopTest, AResizedWindowKeepsThePortraitFrame) {
+    ASSERT_TRUE(loop);
+    TurnAfter(1);
+    surface->Resize({108, 400});  // now taller than the phone: bars above and below
+    events.Push(PlatformEventType::Resized);
+    events.Push(PlatformEventType::PointerDown, {54, 200});
+    TurnAfter(1);
+    const auto picture = surface->ReadPixels();
+    ASSERT_EQ(picture.Height(), 400);
+    EXPECT_EQ(picture.At(54, 10), picture.At(54, 390)) << "a bar above and a bar below";
+    EXPECT_NE(picture.At(54, 10), picture.At(54, 200)) << "the frame between them";
+    ASSERT_FALSE(fingers.empty());
+    EXPECT_NEAR(fingers.back().Position.x, 540, 1e-3) << "the middle of the window is the middle of the screen";
+    EXPECT_NEAR(fingers.back().Position.y, 960, 1e-3);
+}
+
 TEST_F(WindowLoopTest, ClosingTheWindowEndsTheLoop) {
     ASSERT_TRUE(loop);
     EXPECT_TRUE(TurnAfter(2));
