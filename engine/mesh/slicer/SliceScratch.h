@@ -48,6 +48,8 @@ struct SliceScratch {
     std::vector<uint32_t> CrossingsAt;          ///< source vertex -> the first crossing listed at it
     std::vector<uint32_t> CandidatesAt;         ///< representative -> the first candidate listed at it
     std::vector<uint32_t> Touched;              ///< the corners of near triangles, in the order first met
+    std::vector<uint32_t> CopyTable;            ///< the weld's table of positions, by their bits
+    std::vector<uint32_t> FirstCopy, Firsts;    ///< touched corner -> its first exact copy; the firsts
 
     std::vector<NearTriangle> Near;
     std::vector<EdgeCrossing> Crossings;
