@@ -91,13 +91,41 @@ void AddPieces(const Mesh& mesh, const float* distance, const glm::dvec3& n, Out
         edge(b, c);
         edge(c, a);
     };
+    // The usual near triangle, its corners all settled, the lone one first (see
+    // SplitWhole): made as the general case below makes it, less its asking. Its
+    // corners are in their hulls already, so no copy is made.
+    auto addSettled = [&](NearTriangle& tri, const uint32_t (&w)[3], bool loneUpper) VOREL_SLICER_ALWAYS_INLINE {
+        const auto& v = tri.V;
+        const uint32_t p = tri.Cross[0] = crossingOf(v[0], v[1]);
+        const uint32_t q = tri.Cross[2] = crossingOf(v[2], v[0]);
+        const EdgeCrossing &xp = crossings[p], &xq = crossings[q];
+        lists.Use(tri.SubMesh);
+        const size_t loneSide = loneUpper ? 0 : 1, other = 1 - loneSide;
+        uint32_t* to = lists.Take(loneSide, 3);
+        to[0] = w[0] & c_slotMask, to[1] = xp.Made[loneSide], to[2] = xq.Made[loneSide];
+        const Vec3 &at = outline.Points[xp.Point], &aq = outline.Points[xq.Point];
+        auto squared = [](const Vec3& x, const Vec3& y) { return glm::dot(x - y, x - y); };
+        const bool viaB = squared(at, positions[v[2]]) <= squared(positions[v[1]], aq);
+        PutQuad(lists.Take(other, 6), xp.Made[other], w[1] & c_slotMask, w[2] & c_slotMask, xq.Made[other], viaB);
+        outline.Edges[edges++] = loneUpper ? std::pair{xp.Point, xq.Point} : std::pair{xq.Point, xp.Point};
+    };
 
+    const uint32_t* where = scratch.Where.data();
+    // The side a corner's where word settled it on, 0 in the band.
+    auto settledSide = [&](uint32_t w) { return (w & c_whereMask) == c_above ? 1 : ((w & c_whereMask) == c_below ? -1 : 0); };
     for (auto& tri : near) {
         const auto& v = tri.V;
         if constexpr (!Found) {
             uint32_t r[3] = {rep[v[0]], rep[v[1]], rep[v[2]]};
             if (r[0] == r[1] || r[1] == r[2] || r[2] == r[0]) {
                 tri.Thin = true;
+                continue;
+            }
+            const uint32_t w[3] = {where[v[0]], where[v[1]], where[v[2]]};
+            const int lone = settledSide(w[0]);
+            if (lone != 0 && settledSide(w[1]) == -lone && settledSide(w[2]) == -lone && side[v[0]] == lone &&
+                side[v[1]] == -lone && side[v[2]] == -lone) {
+                addSettled(tri, w, lone > 0);
                 continue;
             }
             for (int k = 0; k < 3; ++k) {
