@@ -201,12 +201,40 @@ bool CutOnGuess(const Mesh& mesh, const CutPlane& plane, const Tolerance& tolera
     return holds;
 }
 
-// The near pass on welded corners, and the outline's crowds merged.
+// The welded outline chained and its cap filled straight away, when it is one
+// loop, every side longer than the weld radius, and convex: as for the guess's
+// convex cap, no two of its points can then crowd. False, with nothing made, otherwise.
+bool ChainConvexAtOnce(Section& section, const CutPlane& plane, double radius, SliceScratch& scratch) {
+    const auto& points = section.Line.Points;
+    if (!LinkEdges(section.Line.Edges, points.size(), scratch)) return false;
+    for (uint32_t p = 0; p < points.size(); ++p)
+        if (ChainEnd(scratch, p)) return false;
+    const double reach = radius * radius;
+    const Vec3* const at = points.data();
+    const bool looped = FollowLoops(points.size(), section.Loops, scratch, [at, reach](uint32_t a, uint32_t b) {
+        const glm::dvec3 side = glm::dvec3(at[b]) - glm::dvec3(at[a]);
+        return glm::dot(side, side) > reach;
+    });
+    if (looped && section.Loops.size() == 1) {
+        LayFlat(section, plane);
+        if (PolygonTriangulator::FillConvex(section.Flat, section.Loops[0], section.Cap, radius)) return true;
+    }
+    section.Loops.clear();
+    section.Cap.clear();
+    return false;
+}
+
+// The near pass on welded corners, and the outline's crowds merged, unless its
+// cap is convex and made at once.
 void CutWelded(const Mesh& mesh, const CutPlane& plane, const Tolerance& tolerance, SortedHulls& hulls,
                Section& section, SliceScratch& scratch) {
     const float* distance = scratch.Distance.data();
     Weld(mesh.Positions, distance, tolerance.OnPlane, tolerance.WeldRadius, plane.Along, scratch);
     AddPieces<false>(mesh, distance, plane.Normal, section.Line, hulls.Upper, hulls.Lower, scratch);
+    if (ChainConvexAtOnce(section, plane, tolerance.WeldRadius, scratch)) {
+        section.Chained = section.Filled = true;
+        return;
+    }
     section.Line.Resolve(tolerance.WeldRadius, plane.Along);
 }
 
@@ -231,7 +259,9 @@ void TrimLists(SortedHulls& hulls, const SliceScratch& scratch) {
 // break only at such pairs and close simply (ChainGuessedOutline), and no other
 // points crowd (NoCrowds), which a convex cap, filled at once, need not ask.
 // Otherwise it is taken back (Restart) and the cut is made again on welded
-// corners, as it always is for a cut with corners in the band.
+// corners, as it always is for a cut with corners in the band. The welded cut
+// too merges no crowds when its outline is one convex loop with every side
+// longer than the weld radius (ChainConvexAtOnce), by the same reasoning.
 bool CutNearTriangles(const Mesh& mesh, const CutPlane& plane, const Tolerance& tolerance, SortedHulls& hulls,
                       Section& section, SliceScratch& scratch) {
     if (!hulls.Banded) section.Chained = CutOnGuess(mesh, plane, tolerance, hulls, section, scratch);
