@@ -57,24 +57,13 @@ VOREL_SLICER_NOINLINE Distances ScalarPasses::Measure(const std::vector<Vec3>& p
             sum[lane] += d;
             distance[v + lane] = static_cast<float>(d);
         }
-    const size_t v = pairs;
     Vec3 least(c_floatInf), most(-c_floatInf);
     for (size_t lane = 0; lane < 2; ++lane) {
         least = glm::min(least, lows[lane]);
         most = glm::max(most, highs[lane]);
     }
-    if (v < count) {
-        const Vec3& last = positions[v];
-        least = glm::min(least, last);
-        most = glm::max(most, last);
-        const double d = distanceOf(last);
-        lowest[0] = std::min(lowest[0], d);
-        highest[0] = std::max(highest[0], d);
-        sum[0] += d;
-        distance[v] = static_cast<float>(d);
-    }
-    const double total = sum[0] + sum[1];
-    return {std::min(lowest[0], lowest[1]), std::max(highest[0], highest[1]), total != total, least, most};
+    return FinishMeasure(positions, pairs, across, offset, distance,
+                         {{lowest[0], lowest[1]}, {highest[0], highest[1]}, {sum[0], sum[1]}}, least, most);
 }
 
 VOREL_SLICER_NOINLINE std::array<uint32_t, 2> ScalarPasses::Settle(size_t count, const float band,

@@ -75,18 +75,8 @@ VOREL_SLICER_NOINLINE Distances VectorPasses::Measure(const std::vector<Vec3>& p
             least[axis] = std::min(least[axis], lows[h][k]);
             most[axis] = std::max(most[axis], highs[h][k]);
         }
-    if (v < count) {
-        const Vec3& last = positions[v];
-        least = glm::min(least, last);
-        most = glm::max(most, last);
-        const double d = p[0] * nx + p[1] * ny + p[2] * nz - offset;
-        lowest[0] = std::min(lowest[0], d);
-        highest[0] = std::max(highest[0], d);
-        sum[0] += d;
-        distance[v] = static_cast<float>(d);
-    }
-    const double total = sum[0] + sum[1];
-    return {std::min(lowest[0], lowest[1]), std::max(highest[0], highest[1]), total != total, least, most};
+    return FinishMeasure(positions, v, across, offset, distance,
+                         {{lowest[0], lowest[1]}, {highest[0], highest[1]}, {sum[0], sum[1]}}, least, most);
 }
 
 // A first pass writes the sides alone, four at a time with one branch, seldom
