@@ -1,6 +1,7 @@
 #include "engine/render/SceneRenderer.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <unordered_map>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "engine/render/MeshCache.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ShaderFiles.h"
+#include "engine/render/TextRenderer.h"
 
 namespace Engine {
 
@@ -65,8 +67,9 @@ struct View {
 
 class SceneRendererImpl {
 public:
-    SceneRendererImpl(Device& device, const std::string& folder) : _device(device), _meshes(device), _folder(folder) {
-        _ready = MakeLook("lit") && MakeSkyPipeline(folder) && MakeShadowPipeline(folder);
+    SceneRendererImpl(Device& device, const std::string& folder, const std::string& fontFile)
+        : _device(device), _meshes(device), _folder(folder), _texts(device, folder, fontFile) {
+        _ready = MakeLook("lit") && MakeSkyPipeline(folder) && MakeShadowPipeline(folder) && TextsReady();
         if (!_ready) Log::Error("renderer: " + _error);
     }
     ~SceneRendererImpl() {
@@ -96,6 +99,10 @@ private:
     int LookOf(const Material* material);
     bool MakeSkyPipeline(const std::string& folder);
     bool MakeShadowPipeline(const std::string& folder);
+    bool TextsReady() {
+        if (!_texts.IsReady()) _error = _texts.Error();
+        return _texts.IsReady();
+    }
 
     View CameraView(Scene& scene, const Viewport& viewport) const;
     void Collect(Scene& scene, const View& view, FrameStats& stats);
@@ -123,6 +130,7 @@ private:
     std::vector<Look> _looks;
     std::unordered_map<std::string, int> _lookByName;
     std::string _folder;
+    TextRenderer _texts;
     PipelineId _sky, _shadow;
     BufferId _skyTriangle, _quad, _quadIndices;
 
@@ -420,6 +428,7 @@ FrameStats SceneRendererImpl::Draw(World& world, const Viewport& viewport) {
     _list.Build();
     const bool streamed = Stream(_instances, _instanceCapacity, _list.InstanceData(), "instances") &&
                           Stream(_shadowInstances, _shadowCapacity, _shadowData, "shadow instances");
+    stats.Texts = _texts.Prepare(scene, view.Position, view.ViewProjection);
 
     ClearAction clear{true, _lighting.Horizon, true, 1};
     if (_device.BeginPass({viewport.Target, viewport.Width, viewport.Height, clear})) {
@@ -429,6 +438,7 @@ FrameStats SceneRendererImpl::Draw(World& world, const Viewport& viewport) {
             DrawShadows(view);
             DrawBatches(_list.Transparent(), view);
         }
+        _texts.Draw(view.ViewProjection, view.Position, _lighting);
         _device.EndPass();
     }
     _meshes.DropGone();
@@ -444,8 +454,16 @@ FrameStats SceneRendererImpl::Draw(World& world, const Viewport& viewport) {
 
 // ---- the public face ----------------------------------------------------------------------
 
-SceneRenderer::SceneRenderer(Device& device, const std::string& shaderFolder)
-    : _impl(std::make_unique<SceneRendererImpl>(device, shaderFolder)) {}
+std::string SceneRenderer::FontBesideShaders(const std::string& shaderFolder) {
+    std::filesystem::path shaders = std::filesystem::path(shaderFolder).lexically_normal();
+    if (!shaders.has_filename()) shaders = shaders.parent_path();  // "assets/shaders/" names the same folder
+    return (shaders.parent_path() / TextRenderer::c_fontFile).string();
+}
+
+
+SceneRenderer::SceneRenderer(Device& device, const std::string& shaderFolder, const std::string& fontFile)
+    : _impl(std::make_unique<SceneRendererImpl>(
+          device, shaderFolder, fontFile.empty() ? FontBesideShaders(shaderFolder) : fontFile)) {}
 SceneRenderer::~SceneRenderer() = default;
 bool SceneRenderer::IsReady() const { return _impl->Ready(); }
 const std::string& SceneRenderer::Error() const { return _impl->Error(); }

@@ -21,11 +21,12 @@ class SceneRendererImpl;
 
 class SceneRenderer {
 public:
-    /// Loads the shaders (`<shaderFolder>/<name>.vert` and `.frag`) and makes the
-    /// pipelines on `device`, which must outlive the renderer. A shader that is
-    /// missing or does not compile leaves the renderer not ready: Error() names the
-    /// file and the driver's message, and Draw draws nothing.
-    SceneRenderer(Gpu::Device& device, const std::string& shaderFolder);
+    /// Loads the shaders (`<shaderFolder>/<name>.vert` and `.frag`) and the font of
+    /// the 3D texts (`fontFile`; empty: FontBesideShaders) and makes the pipelines on
+    /// `device`, which must outlive the renderer. A shader or font that is missing or
+    /// fails leaves the renderer not ready: Error() names the file and why, and Draw
+    /// draws nothing.
+    SceneRenderer(Gpu::Device& device, const std::string& shaderFolder, const std::string& fontFile = {});
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -37,12 +38,15 @@ public:
 
     /// Draws one frame in one pass on the viewport's target: the sky, the opaque
     /// objects front to back, the blob shadows, the transparent objects back to
-    /// front; repeated meshes of the same look in one instanced draw; renderers
+    /// front, the 3D texts; repeated meshes of the same look in one instanced draw; renderers
     /// outside the camera's view left out. Call after the world's step.
     FrameStats Draw(World& world, const Viewport& viewport);
 
     /// The light used from the next Draw on.
     SceneLighting& Lighting();
+
+    /// The font in the asset folder that holds `shaderFolder`: <assets>/fonts/DejaVuSans-Bold.ttf.
+    static std::string FontBesideShaders(const std::string& shaderFolder);
 
     /// How many meshes have a GPU copy now (copies of meshes gone are dropped at the end of a Draw).
     size_t CachedMeshes() const;

@@ -1,0 +1,190 @@
+#include "engine/render/TextRenderer.h"
+
+#include <algorithm>
+
+#include "engine/render/Frustum.h"
+#include "engine/render/ShaderFiles.h"
+#include "engine/render/text/TextLayout.h"
+#include "engine/ui/Text3D.h"
+
+namespace Engine {
+
+using namespace Gpu;
+
+namespace {
+
+constexpr int c_vertexBytes = TextRenderer::c_floatsPerVertex * 4;
+
+/// One text to draw this frame, with what sorting it needs.
+struct Placed {
+    const Text3D* Text;
+    TextBlock Block;
+    Mat4 Model;
+    float Distance;
+    bool Mirrored;
+};
+
+void Push(std::vector<float>& out, const Mat4& m) { out.insert(out.end(), &m[0][0], &m[0][0] + 16); }
+void Push(std::vector<float>& out, const Vec3& v) { out.insert(out.end(), {v.x, v.y, v.z}); }
+
+}  // namespace
+
+TextRenderer::TextRenderer(Device& device, const std::string& shaderFolder, const std::string& fontFile)
+    : _device(device) {
+    std::string error;
+    _atlas = FontAtlas::Load(fontFile, error);
+    if (!_atlas) {
+        Fail(error + " (DejaVu Sans Bold, from Debian's fonts-dejavu-core: scripts/deps.sh installs it)");
+        return;
+    }
+    _ready = MakeAtlasTexture() && MakePipeline(shaderFolder);
+}
+
+TextRenderer::~TextRenderer() {
+    if (_pipeline) _device.DestroyPipeline(_pipeline);
+    if (_shader) _device.DestroyShader(_shader);
+    if (_texture) _device.DestroyTexture(_texture);
+    if (_vertices) _device.DestroyBuffer(_vertices);
+    if (_indices) _device.DestroyBuffer(_indices);
+}
+
+bool TextRenderer::Fail(std::string error) {
+    _error = std::move(error);
+    _ready = false;
+    return false;
+}
+
+bool TextRenderer::MakeAtlasTexture() {
+    // The distance goes in alpha; the colour channels stay white, so that a
+    // sampler that ignores the channel layout still reads sense.
+    std::vector<uint8_t> rgba(_atlas->Distances().size() * 4, 255);
+    for (size_t i = 0; i < _atlas->Distances().size(); ++i) rgba[i * 4 + 3] = _atlas->Distances()[i];
+    _texture = _device.MakeTexture({_atlas->Width(), _atlas->Height(), rgba, TextureFilter::Linear, false, "font atlas"});
+    return _texture || Fail(_device.LastError());
+}
+
+bool TextRenderer::MakePipeline(const std::string& shaderFolder) {
+    const ShaderInterface interface{{"a_position", "a_uv", "a_color", "a_outline"},
+                                    {{"u_viewProj", UniformType::Mat4},
+                                     {"u_cameraPos", UniformType::Vec3},
+                                     {"u_edges", UniformType::Vec2},
+                                     {"u_fogColor", UniformType::Vec3},
+                                     {"u_fogRange", UniformType::Vec2}},
+                                    {"u_atlas"}};
+    std::string error;
+    auto desc = ReadShaderFiles(shaderFolder, "text", "text", interface, error);
+    if (!desc) return Fail(error);
+    _shader = _device.MakeShader(*desc);
+    if (!_shader) return Fail(_device.LastError());
+    PipelineDesc p;
+    p.Shader = _shader;
+    p.Layout.Strides[0] = c_vertexBytes;
+    p.Layout.Attributes = {{0, VertexFormat::Float3, 0, 0},
+                           {1, VertexFormat::Float2, 0, 12},
+                           {2, VertexFormat::Float4, 0, 20},
+                           {3, VertexFormat::Float4, 0, 36}};
+    // Over the world and its glass, hidden behind what stands in front; a hair of
+    // bias so that a label laid on a face does not fight it.
+    p.State = {BlendMode::Alpha, true, false, CullMode::None, -1};
+    p.Indices = IndexType::UInt32;
+    p.Label = "3D text";
+    _pipeline = _device.MakePipeline(p);
+    return _pipeline || Fail(_device.LastError());
+}
+
+int TextRenderer::Prepare(Scene& scene, const Vec3& eye, const Mat4& viewProjection) {
+    _vertexData.clear();
+    _quads = 0;
+    if (!_ready) return 0;
+    const Frustum frustum(viewProjection);
+    std::vector<Placed> placed;
+    for (const Text3D* text : scene.FindObjectsOfType<Text3D>()) {
+        if (!text->IsActiveAndEnabled() || text->Value.empty() || text->FontSize <= 0) continue;
+        const Mat4& model = text->Owner().GetTransform().LocalToWorld();
+        const Vec3 origin(model[3]);
+        const Vec3 right(model[0]), up(model[1]);
+        TextBlock block = LayOut(*_atlas, text->Value, {text->FontSize, TextAlign::Center, 0});
+        // The box's half diagonal, and a glyph's padding (half a line at most) around it.
+        const float reach = (glm::length(block.Size) * 0.5f + text->FontSize * 0.5f) *
+                            std::max(glm::length(right), glm::length(up));
+        if (!frustum.MayTouch(origin, reach)) continue;
+        const bool mirrored = glm::dot(eye - origin, glm::cross(right, up)) > 0;
+        placed.push_back({text, std::move(block), model, glm::length(eye - origin), mirrored});
+    }
+    // Farthest first, so that a near label's soft edge blends over a far one.
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.Distance > b.Distance; });
+    for (const Placed& p : placed) AppendText(p.Block, p.Model, p.Mirrored, p.Text->Color);
+    if (_quads > 0 && !(EnsureIndices(_quads) && StreamVertices())) _quads = 0;
+    return _quads > 0 ? int(placed.size()) : 0;
+}
+
+void TextRenderer::AppendText(const TextBlock& block, const Mat4& model, bool mirrored, const Rgba& color) {
+    const Vec2 centre = block.Size * 0.5f;
+    const float flip = mirrored ? -1.0f : 1.0f;
+    const Rgba& o = c_outlineColor;
+    auto corner = [&](float x, float y, float u, float v) {
+        const Vec3 at(model * Vec4(flip * (x - centre.x), y - centre.y, 0, 1));
+        _vertexData.insert(_vertexData.end(),
+                           {at.x, at.y, at.z, u, v, color.r, color.g, color.b, color.a, o.r, o.g, o.b, o.a});
+    };
+    for (const GlyphQuad& q : block.Quads) {
+        corner(q.Min.x, q.Min.y, q.UvMin.x, q.UvMin.y);
+        corner(q.Max.x, q.Min.y, q.UvMax.x, q.UvMin.y);
+        corner(q.Max.x, q.Max.y, q.UvMax.x, q.UvMax.y);
+        corner(q.Min.x, q.Max.y, q.UvMin.x, q.UvMax.y);
+        ++_quads;
+    }
+}
+
+bool TextRenderer::EnsureIndices(size_t quads) {
+    if (quads <= _indexQuads) return true;
+    size_t capacity = std::max<size_t>(64, _indexQuads);
+    while (capacity < quads) capacity *= 2;
+    std::vector<uint32_t> indices;
+    indices.reserve(capacity * 6);
+    for (uint32_t q = 0; q < capacity; ++q)
+        indices.insert(indices.end(), {q * 4, q * 4 + 1, q * 4 + 2, q * 4, q * 4 + 2, q * 4 + 3});
+    if (_indices) _device.DestroyBuffer(_indices);
+    _indexQuads = 0;
+    const auto bytes = std::as_bytes(std::span<const uint32_t>(indices));
+    _indices = _device.MakeBuffer({BufferKind::Index, BufferUsage::Immutable, bytes.size(), bytes, "text indices"});
+    if (!_indices) return false;
+    _indexQuads = capacity;
+    return true;
+}
+
+bool TextRenderer::StreamVertices() {
+    const auto bytes = std::as_bytes(std::span<const float>(_vertexData));
+    if (bytes.size() > _vertexCapacity) {
+        if (_vertices) _device.DestroyBuffer(_vertices);
+        _vertexCapacity = std::max(bytes.size(), _vertexCapacity * 2);
+        _vertices = _device.MakeBuffer({BufferKind::Vertex, BufferUsage::Dynamic, _vertexCapacity, {}, "text vertices"});
+        if (!_vertices) {
+            _vertexCapacity = 0;
+            return false;
+        }
+    }
+    return _device.UpdateBuffer(_vertices, bytes);
+}
+
+void TextRenderer::Draw(const Mat4& viewProjection, const Vec3& eye, const SceneLighting& light) {
+    if (!_ready || _quads == 0) return;
+    // The glyph's edge and the outline's, as distance values in 0..1.
+    const float edge = float(FontAtlas::c_edge) / 255.0f;
+    const float outlinePixels = std::min(c_outlineLines * _atlas->PixelsPerLine(), float(_atlas->Padding()) - 1);
+    const float outline = edge - outlinePixels * _atlas->ValuePerPixel() / 255.0f;
+    std::vector<float> u;
+    Push(u, viewProjection);
+    Push(u, eye);
+    u.insert(u.end(), {edge, outline, light.Horizon.r, light.Horizon.g, light.Horizon.b, light.FogStart, light.FogEnd});
+    Bindings b;
+    b.VertexBuffers[0] = _vertices;
+    b.IndexBuffer = _indices;
+    b.Textures[0] = _texture;
+    _device.ApplyPipeline(_pipeline);
+    _device.ApplyBindings(b);
+    _device.ApplyUniforms(u);
+    _device.Draw(0, int(_quads * 6));
+}
+
+}  // namespace Engine

@@ -1,0 +1,77 @@
+#pragma once
+// Draws the scene's 3D texts (Text3D) with the font atlas: each text laid out
+// centred on its object, in the object's own plane (its X to the right, its Y up),
+// read from whichever side the camera is on, so a label on a door faces the
+// camera coming down the track. White glyphs get a dark outline from the atlas's
+// distances, so they read on the bright world; they are depth-tested against the
+// world but write no depth, and every text of a frame goes out in one draw,
+// farthest first.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Scene.h"
+#include "engine/render/SceneLighting.h"
+#include "engine/render/gpu/Device.h"
+#include "engine/render/text/FontAtlas.h"
+#include "engine/render/text/TextLayout.h"
+
+namespace Engine {
+
+class TextRenderer {
+public:
+    /// The font every text is drawn in, in the asset folder.
+    static constexpr const char* c_fontFile = "fonts/DejaVuSans-Bold.ttf";
+    /// The colour of the outline around every 3D text.
+    static constexpr Rgba c_outlineColor{0.09f, 0.1f, 0.2f, 0.95f};
+    /// How thick the outline is, in lines of the text's size.
+    static constexpr float c_outlineLines = 0.07f;
+    static constexpr int c_floatsPerVertex = 13;  ///< position, atlas point, fill colour, outline colour
+
+    /// Rasterises the font at `fontFile` into an atlas on `device` (which must outlive
+    /// it) and loads `<shaderFolder>/text.vert` and `.frag`. A font or shader that is
+    /// missing or fails leaves it not ready, Error() naming the file.
+    TextRenderer(Gpu::Device& device, const std::string& shaderFolder, const std::string& fontFile);
+    ~TextRenderer();
+    TextRenderer(const TextRenderer&) = delete;
+    TextRenderer& operator=(const TextRenderer&) = delete;
+
+    bool IsReady() const { return _ready; }
+    const std::string& Error() const { return _error; }
+    /// The atlas the texts are drawn with (null if the font did not load).
+    const FontAtlas* Atlas() const { return _atlas ? &*_atlas : nullptr; }
+
+    /// Lays out the enabled texts of active objects that `viewProjection` may show,
+    /// as seen from `eye`, and sends their quads; call before the pass. Returns how
+    /// many texts will be drawn.
+    int Prepare(Scene& scene, const Vec3& eye, const Mat4& viewProjection);
+    /// Draws what Prepare sent in one draw, fogged as `light` says; call in the pass
+    /// after the transparent objects.
+    void Draw(const Mat4& viewProjection, const Vec3& eye, const SceneLighting& light);
+
+private:
+    bool Fail(std::string error);
+    bool MakePipeline(const std::string& shaderFolder);
+    bool MakeAtlasTexture();
+    /// Appends the quads of `block`, centred at `model`, mirrored if the camera sees its back.
+    void AppendText(const TextBlock& block, const Mat4& model, bool mirrored, const Rgba& color);
+    bool EnsureIndices(size_t quads);
+    bool StreamVertices();
+
+    Gpu::Device& _device;
+    bool _ready = false;
+    std::string _error;
+    std::optional<FontAtlas> _atlas;
+    Gpu::ShaderId _shader;
+    Gpu::PipelineId _pipeline;
+    Gpu::TextureId _texture;
+    Gpu::BufferId _vertices, _indices;
+    size_t _vertexCapacity = 0;  ///< bytes
+    size_t _indexQuads = 0;      ///< quads the index buffer covers
+    std::vector<float> _vertexData;
+    size_t _quads = 0;           ///< quads sent by the last Prepare
+};
+
+}  // namespace Engine
