@@ -15,6 +15,22 @@ void ParticleSystem::Fields(FieldList& f) {
     f.Add("RateOverTime", &ParticleSystem::RateOverTime);
     f.Add("StartLifetime", &ParticleSystem::StartLifetime);
     f.Add("MaxParticles", &ParticleSystem::MaxParticles);
+    f.Add("Shape", &ParticleSystem::Shape);
+    f.Add("ShapeRadius", &ParticleSystem::ShapeRadius);
+    f.Add("ConeAngle", &ParticleSystem::ConeAngle);
+    f.Add("BoxSize", &ParticleSystem::BoxSize);
+    f.Add("StartSpeed", &ParticleSystem::StartSpeed);
+    f.Add("SpeedVariation", &ParticleSystem::SpeedVariation);
+    f.Add("Drag", &ParticleSystem::Drag);
+    f.Add("Gravity", &ParticleSystem::Gravity);
+    f.Add("StartSize", &ParticleSystem::StartSize);
+    f.Add("EndSize", &ParticleSystem::EndSize);
+    f.Add("EndTint", &ParticleSystem::EndTint);
+    f.Add("Spin", &ParticleSystem::Spin);
+    f.Add("Flicker", &ParticleSystem::Flicker);
+    f.Add("Sprite", &ParticleSystem::Sprite);
+    f.Add("Additive", &ParticleSystem::Additive);
+    f.Add("Seed", &ParticleSystem::Seed);
 }
 
 void ParticleSystem::Play() {
@@ -79,10 +95,23 @@ void ParticleSystem::EmitOverTime(float dt) {
     }
 }
 
+uint32_t ParticleSystem::ParticleSeed(int seed, long index) {
+    // Two rounds of a 32-bit avalanche mix: neighbouring numbers give unrelated seeds.
+    uint32_t h = static_cast<uint32_t>(seed) * 0x9E3779B9u ^ static_cast<uint32_t>(index);
+    for (int round = 0; round < 2; ++round) {
+        h ^= h >> 16;
+        h *= 0x7FEB352Du;
+        h ^= h >> 15;
+        h *= 0x846CA68Bu;
+        h ^= h >> 16;
+    }
+    return h;
+}
+
 void ParticleSystem::Spawn(int count) {
     int room = std::max(MaxParticles - static_cast<int>(_particles.size()), 0);
     int n = std::min(count, room);
-    for (int i = 0; i < n; ++i) _particles.push_back({0.0f, StartColor});
+    for (int i = 0; i < n; ++i) _particles.push_back({0.0f, StartColor, ParticleSeed(Seed, _emitted + i)});
     _emitted += n;
 }
 
