@@ -4,6 +4,7 @@
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ScreenSprite.h"
 
 namespace Engine {
 
@@ -11,6 +12,7 @@ void RegisterRenderTypes() {
     RegisterType<Renderer>("Renderer");
     RegisterType<Material>("Material");
     RegisterType<BlobShadow>("BlobShadow");
+    RegisterType<ScreenSprite>("ScreenSprite");
 }
 
 }  // namespace Engine

@@ -13,6 +13,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/Frustum.h"
 #include "engine/render/MeshCache.h"
+#include "engine/render/ParticleRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ShaderFiles.h"
 #include "engine/render/TextRenderer.h"
@@ -61,6 +62,7 @@ std::span<const std::byte> Bytes(const std::vector<T>& v) {
 struct View {
     Vec3 Position{0};
     Mat4 ViewProjection{1};
+    Quat Rotation = c_identity;
 };
 
 }  // namespace
@@ -68,8 +70,13 @@ struct View {
 class SceneRendererImpl {
 public:
     SceneRendererImpl(Device& device, const std::string& folder, const std::string& fontFile)
-        : _device(device), _meshes(device), _folder(folder), _texts(device, folder, fontFile) {
-        _ready = MakeLook("lit") && MakeSkyPipeline(folder) && MakeShadowPipeline(folder) && TextsReady();
+        : _device(device),
+          _meshes(device),
+          _particles(device, folder),
+          _folder(folder),
+          _texts(device, folder, fontFile) {
+        _ready = MakeLook("lit") && MakeSkyPipeline(folder) && MakeShadowPipeline(folder) && TextsReady() &&
+                 ParticlesReady();
         if (!_ready) Log::Error("renderer: " + _error);
     }
     ~SceneRendererImpl() {
@@ -104,6 +111,8 @@ private:
         return _texts.IsReady();
     }
 
+    bool ParticlesReady();
+    ParticleCamera ParticleView(const View& view, const Viewport& viewport) const;
     View CameraView(Scene& scene, const Viewport& viewport) const;
     void Collect(Scene& scene, const View& view, FrameStats& stats);
     void CollectShadows(Scene& scene, const Frustum& frustum);
@@ -115,6 +124,7 @@ private:
 
     Device& _device;
     MeshCache _meshes;
+    ParticleRenderer _particles;
     SceneLighting _lighting;
     bool _ready = false;
     std::string _error;
@@ -285,7 +295,18 @@ View SceneRendererImpl::CameraView(Scene& scene, const Viewport& viewport) const
     // camera looks down its +Z.
     const Mat4 cameraToWorld = glm::translate(Mat4(1), position) * glm::mat4_cast(rotation);
     const Mat4 projection = glm::perspectiveLH_NO(glm::radians(fov), aspect, c_near, far);
-    return {position, projection * glm::inverse(cameraToWorld)};
+    return {position, projection * glm::inverse(cameraToWorld), rotation};
+}
+
+bool SceneRendererImpl::ParticlesReady() {
+    if (!_particles.IsReady()) _error = _particles.Error();
+    return _particles.IsReady();
+}
+
+ParticleCamera SceneRendererImpl::ParticleView(const View& view, const Viewport& viewport) const {
+    return {view.ViewProjection,  view.Position,       view.Rotation * Vec3(1, 0, 0), view.Rotation * Vec3(0, 1, 0),
+            _lighting.Horizon,    _lighting.FogStart,  _lighting.FogEnd,              viewport.Width,
+            viewport.Height};
 }
 
 void SceneRendererImpl::Collect(Scene& scene, const View& view, FrameStats& stats) {
@@ -426,6 +447,8 @@ FrameStats SceneRendererImpl::Draw(World& world, const Viewport& viewport) {
     const View view = CameraView(scene, viewport);
     Collect(scene, view, stats);
     _list.Build();
+    const ParticleCamera particleView = ParticleView(view, viewport);
+    _particles.Collect(scene, particleView);
     const bool streamed = Stream(_instances, _instanceCapacity, _list.InstanceData(), "instances") &&
                           Stream(_shadowInstances, _shadowCapacity, _shadowData, "shadow instances");
     stats.Texts = _texts.Prepare(scene, view.Position, view.ViewProjection);
@@ -439,6 +462,8 @@ FrameStats SceneRendererImpl::Draw(World& world, const Viewport& viewport) {
             DrawBatches(_list.Transparent(), view);
         }
         _texts.Draw(view.ViewProjection, view.Position, _lighting);
+        _particles.DrawWorld(particleView);
+        _particles.DrawScreen(particleView);
         _device.EndPass();
     }
     _meshes.DropGone();
@@ -449,6 +474,8 @@ FrameStats SceneRendererImpl::Draw(World& world, const Viewport& viewport) {
     stats.Refusals = after.Refusals - before.Refusals;
     stats.MeshUploads = _meshes.Uploads();
     stats.MeshBytes = _meshes.UploadBytes();
+    stats.Particles = _particles.ParticleCount();
+    stats.ScreenSprites = _particles.SpriteCount();
     return stats;
 }
 

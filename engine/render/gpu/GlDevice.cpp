@@ -31,6 +31,7 @@ void ApplyBlend(BlendMode mode) {
     glEnable(GL_BLEND);
     glBlendEquation(GL_FUNC_ADD);
     if (mode == BlendMode::Alpha) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    else if (mode == BlendMode::Premultiplied) glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     else glBlendFunc(GL_SRC_ALPHA, GL_ONE);
 }
 

@@ -93,7 +93,9 @@ struct VertexLayout {
     bool PerInstance[c_maxVertexBuffers] = {};  ///< the buffer steps once per instance, not per vertex
 };
 
-enum class BlendMode : uint8_t { Opaque, Alpha, Additive };
+/// Premultiplied: the shader's colour is already scaled by its coverage, so a zero
+/// alpha adds light and a full one covers (glowing and covering particles in one draw).
+enum class BlendMode : uint8_t { Opaque, Alpha, Additive, Premultiplied };
 enum class CullMode : uint8_t { None, Back, Front };
 enum class IndexType : uint8_t { None, UInt16, UInt32 };
 
