@@ -92,6 +92,21 @@ def accessory_gate(name, at, left, right):
 
 # ---- the gem --------------------------------------------------------------------------
 
+# The gem's own effects: looks only, the game just switches them on and off.
+# A glow gate leaves the gem twinkling for the rest of the run.
+GEM_SPARKLE = {"Shape": "Sphere", "ShapeRadius": 0.55, "StartSpeed": 0.35, "RateOverTime": 14,
+               "StartLifetime": 0.7, "StartSize": 0.65, "EndSize": 0.2, "EndTint": [1, 1, 1, 0.2],
+               "StartColor": [1, 0.9, 0.5, 1], "Spin": 120, "Sprite": "Sparkle", "Additive": True, "Seed": 11}
+# Splashes thrown up around the gem while it wades through a water gate.
+GEM_WATER = {"Shape": "Cone", "ShapeRadius": 0.45, "ConeAngle": 40, "StartSpeed": 4.2, "Gravity": 11,
+             "RateOverTime": 60, "StartLifetime": 0.65, "StartSize": 0.34, "EndSize": 0.8,
+             "StartColor": [0.3, 0.66, 1, 0.95], "EndTint": [1, 1, 1, 0.2], "Seed": 12}
+# Bubbles that rise off the gem as it leaves the water, for a moment.
+GEM_BUBBLES = {"Shape": "Sphere", "ShapeRadius": 0.5, "StartSpeed": 0.6, "Gravity": -2.2, "Duration": 1.6,
+               "Loop": False, "RateOverTime": 18, "StartLifetime": 1.2, "StartSize": 0.3, "EndSize": 1.4,
+               "StartColor": [0.3, 0.68, 1, 1], "EndTint": [1, 1, 1, 0.3], "Sprite": "Bubble", "Seed": 13}
+
+
 def gem_body(cut, color, cut_groups, controller):
     markers = [{"name": "Cut Marker %d" % (i + 1), "id": "marker%d" % i,
                 "position": [marker_inset(cut, i), 0, 0], "rotation": [0, 0, -90], "scale": [0.1, 1, 0.1]}
@@ -126,9 +141,12 @@ def gem_body(cut, color, cut_groups, controller):
                  "components": [{"type": "Rotator", "enabled": False, "fields": {"Rotation": [0, 90, 0], "Speed": 1}}],
                  "children": [{"name": "Gem", "id": "gem", "layer": GEM_LAYER, "components": gem_components,
                                "children": markers}]},
-                {"name": "Sparkle", "id": "sparkle", "active": False, "components": [{"type": "ParticleSystem"}]},
-                {"name": "Water", "id": "water", "active": False, "components": [{"type": "ParticleSystem"}]},
-                {"name": "Bubbles", "id": "bubbles", "active": False, "components": [{"type": "ParticleSystem"}]},
+                {"name": "Sparkle", "id": "sparkle", "active": False, "position": [0, 0.7, 0],
+                 "components": [{"type": "ParticleSystem", "fields": GEM_SPARKLE}]},
+                {"name": "Water", "id": "water", "active": False, "position": [0, 0.3, 0],
+                 "components": [{"type": "ParticleSystem", "fields": GEM_WATER}]},
+                {"name": "Bubbles", "id": "bubbles", "active": False, "position": [0, 0.6, 0],
+                 "components": [{"type": "ParticleSystem", "fields": GEM_BUBBLES}]},
             ]}
 
 
