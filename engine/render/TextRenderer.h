@@ -38,7 +38,9 @@ public:
     TextRenderer(const TextRenderer&) = delete;
     TextRenderer& operator=(const TextRenderer&) = delete;
 
+    /// Whether the font and the shader loaded; if not, Error() says why.
     bool IsReady() const { return _ready; }
+    /// The font or shader failure, or empty.
     const std::string& Error() const { return _error; }
     /// The atlas the texts are drawn with (null if the font did not load).
     const FontAtlas* Atlas() const { return _atlas ? &*_atlas : nullptr; }

@@ -64,15 +64,19 @@ public:
     float Ascent() const { return _ascent; }
     /// How far the deepest glyphs reach below the baseline, in lines (positive).
     float Descent() const { return _descent; }
+    /// The raster's scale: atlas pixels per line.
     float PixelsPerLine() const { return _pixelsPerLine; }
     /// How much the distance value falls per pixel outside an edge (and rises inside).
     float ValuePerPixel() const { return _valuePerPixel; }
+    /// Pixels of distance around each glyph in its cell.
     int Padding() const { return _padding; }
 
+    /// The atlas's size in pixels.
     int Width() const { return _width; }
     int Height() const { return _height; }
     /// One distance value per pixel, top row first.
     std::span<const uint8_t> Distances() const { return _pixels; }
+    /// Every glyph, in the order of the characters asked for.
     const std::vector<FontGlyph>& Glyphs() const { return _glyphs; }
 
 private:
