@@ -1,6 +1,10 @@
 #pragma once
 // Text placed in the 3D world at its object's transform (a label over a gate),
-// drawn by the scene renderer rather than a canvas; it never takes touches.
+// drawn by the scene renderer rather than a canvas; it never takes touches. It is
+// centred on the object, in the object's XY plane (its X to the right, its Y up,
+// facing along its -Z, toward a camera coming down the track), reads left to right
+// from either side, and has a dark outline. A label on a face sits best a little
+// in front of it; turned 90 degrees about X it lies flat, its top away from the camera.
 
 #include <string>
 
