@@ -2,6 +2,8 @@
 // The gem: flat facets with crisp edges, the sky mirrored in them, a strong
 // fresnel rim, a sun glint that moves as the stone turns, and light bent through
 // the body a little differently per colour, so its edges catch a hint of fire.
+// Once its cut is finished, small polished facets from its normal map; while a
+// cut is under way, the lines where the cut planes meet it.
 precision highp float;
 
 uniform vec3 u_cameraPos;
@@ -15,7 +17,20 @@ uniform vec3 u_skyTop;
 uniform vec3 u_horizon;
 uniform vec3 u_ground;
 
+uniform mat4 u_toLocal;       // world to the gem's own space
+uniform vec3 u_localCenter;   // the middle of its mesh, own space
+uniform float u_glow;         // its emission, 0..1
+uniform float u_polish;       // 1 with a normal map bound, else 0
+uniform float u_time;
+uniform vec4 u_lineColor;
+uniform vec2 u_lineWidths;    // world thickness of the designed lines, of the live ones; 0: off
+uniform float u_planeCount;
+uniform vec4 u_designed[10];  // unit normal, distance from the origin
+uniform vec4 u_live[10];
+uniform sampler2D u_normalMap;
+
 in vec3 v_world;
+in vec3 v_view;
 in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_color;
@@ -29,25 +44,60 @@ vec3 Sky(vec3 dir) {
     return mix(u_horizon, u_ground, smoothstep(0.0, 0.3, -dir.y));
 }
 
-// A steady number in 0..1 for each facet, from its normal.
+// A steady number in 0..1 for each facet, from its normal: smooth in the normal,
+// so the slight wobble of a normal taken from screen slopes far from the origin
+// never flips a facet's shade, yet quick enough that facets ten degrees apart
+// differ.
 float FacetShade(vec3 n) {
-    vec3 q = floor(n * 6.0 + 0.5);
-    return fract(sin(dot(q, vec3(12.9898, 78.233, 37.719))) * 43758.5453);
+    return 0.5 + 0.25 * (sin(dot(n, vec3(23.1, 17.7, 29.3))) + sin(dot(n, vec3(-19.4, 27.9, 13.1))));
+}
+
+// Where a direction falls in the octahedral normal map (as CutNormalMap::Encode).
+vec2 Octahedral(vec3 d) {
+    d /= abs(d.x) + abs(d.y) + abs(d.z);
+    vec2 p = d.xz;
+    if (d.y < 0.0) p = (1.0 - abs(p.yx)) * vec2(p.x >= 0.0 ? 1.0 : -1.0, p.y >= 0.0 ? 1.0 : -1.0);
+    return p * 0.5 + 0.5;
+}
+
+// How much of this pixel a cut line covers: where the plane meets the stone,
+// `width` thick in the world but never thinner than about a pixel and a half, with
+// a soft edge one pixel wide. A facet lying in the plane is a cut face, not a line.
+float LineCover(vec4 plane, float width, vec3 n) {
+    float d = abs(dot(plane.xyz, v_world) - plane.w);
+    float pixel = max(fwidth(dot(plane.xyz, v_world)), 1e-6);
+    float half_ = max(width * 0.5, pixel * 0.75);
+    float across = smoothstep(0.03, 0.12, 1.0 - abs(dot(n, plane.xyz)));
+    return (1.0 - smoothstep(half_ - pixel * 0.5, half_ + pixel * 0.5, d)) * across;
 }
 
 void main() {
     // The facet's own normal from the surface's slope on screen: flat per facet
     // whatever normals the mesh carries, cut faces included.
-    vec3 n = normalize(cross(dFdx(v_world), dFdy(v_world)));
+    vec3 facet = normalize(cross(dFdx(v_view), dFdy(v_view)));
     vec3 toEye = normalize(u_cameraPos - v_world);
-    if (dot(n, toEye) < 0.0) n = -n;
+    if (dot(facet, toEye) < 0.0) facet = -facet;
+    vec3 n = facet;
+    float shade = 0.5 + 0.75 * FacetShade(n);
+
+    // The finished cut: each facet splits into the small polished facets of the
+    // map, each leaning its own way and with its own shade.
+    float sparkle = 0.0;
+    if (u_polish > 0.5) {
+        vec3 local = (u_toLocal * vec4(v_world, 1.0)).xyz - u_localCenter;
+        vec4 texel = texture(u_normalMap, Octahedral(normalize(local)));
+        vec3 small = normalize(transpose(mat3(u_toLocal)) * (texel.rgb * 2.0 - 1.0));
+        n = normalize(facet * 0.55 + small * 0.45);
+        if (dot(n, toEye) < 0.05) n = normalize(n + toEye * (0.05 - dot(n, toEye)));
+        shade = 0.45 + 0.8 * mix(FacetShade(facet), texel.a, 0.6);
+        sparkle = texel.a;
+    }
     float facing = clamp(dot(n, toEye), 0.0, 1.0);
 
     vec3 body = v_color.rgb;
     float sun = max(dot(n, -u_sunDir), 0.0);
     vec3 ambient = mix(u_groundAmbient, u_skyAmbient, n.y * 0.5 + 0.5);
     // Facets alternate between deep and bright, as a cut stone does.
-    float shade = 0.5 + 0.75 * FacetShade(n);
     vec3 lit = body * (u_sunColor * sun * 0.6 + ambient * 0.9) * shade;
 
     // Light through the stone: the view ray bent by a slightly different index
@@ -72,7 +122,31 @@ void main() {
     float toward = max(dot(reflect(u_sunDir, n), toEye), 0.0);
     color += u_sunColor * (pow(toward, 48.0) * 1.6 + pow(toward, 6.0) * 0.3);
 
-    color += v_emission;
+    // The glow: the body lit from within, and now and then a facet flashing white,
+    // more often the more it glows and once it is polished.
+    color += v_emission * 0.6;
+    float flash = pow(max(sin(u_time * 2.3 + FacetShade(facet) * 6.2832 + sparkle * 61.0), 0.0), 40.0);
+    color += vec3(flash) * (0.25 * u_glow + 0.5 * u_polish * (0.3 + u_glow));
+
+    // The cut lines: the designed ones solid in the line colour with a faint
+    // glow beside them; the live ones, which follow the laser, with a hot white
+    // core that shimmers.
+    int planes = int(u_planeCount + 0.5);
+    for (int i = 0; i < 10; ++i) {
+        if (i >= planes) break;
+        if (u_lineWidths.x > 0.0) {
+            float halo = LineCover(u_designed[i], u_lineWidths.x * 3.0, facet) * 0.35;
+            float line = LineCover(u_designed[i], u_lineWidths.x, facet);
+            color = mix(color, u_lineColor.rgb, max(line, halo));
+        }
+        if (u_lineWidths.y > 0.0) {
+            float line = LineCover(u_live[i], u_lineWidths.y, facet);
+            float core = LineCover(u_live[i], u_lineWidths.y * 0.35, facet);
+            vec3 hot = mix(u_lineColor.rgb * 1.25, vec3(1.0), core * (0.55 + 0.25 * sin(u_time * 14.0)));
+            color = mix(color, hot, line);
+        }
+    }
+
     float fog = 0.0;
     if (u_fogRange.y > u_fogRange.x)
         fog = smoothstep(u_fogRange.x, u_fogRange.y, length(v_world - u_cameraPos));

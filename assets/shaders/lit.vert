@@ -12,8 +12,10 @@ in vec4 i_color;
 in vec4 i_emission;
 
 uniform mat4 u_viewProj;
+uniform vec3 u_cameraPos;
 
 out vec3 v_world;
+out vec3 v_view;     // from the camera: small numbers, so their slopes on screen stay exact far down the track
 out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_color;
@@ -25,6 +27,7 @@ void main() {
     // The inverse transpose keeps normals upright on stretched boxes.
     v_normal = transpose(inverse(mat3(model))) * a_normal;
     v_world = world.xyz;
+    v_view = world.xyz - u_cameraPos;
     v_uv = a_uv;
     v_color = i_color;
     v_emission = i_emission.rgb;

@@ -7,7 +7,9 @@ namespace Engine {
 
 namespace {
 
-bool SameLook(const DrawItem& a, const DrawItem& b) { return a.Pipeline == b.Pipeline && a.Mesh == b.Mesh; }
+bool SameLook(const DrawItem& a, const DrawItem& b) {
+    return a.Pipeline == b.Pipeline && a.Mesh == b.Mesh && a.Block < 0 && b.Block < 0;
+}
 
 }  // namespace
 
@@ -40,13 +42,14 @@ void DrawList::BuildOpaque() {
     std::sort(_opaque.begin(), _opaque.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.Pipeline != b.Pipeline) return a.Pipeline < b.Pipeline;
         if (a.Mesh != b.Mesh) return a.Mesh < b.Mesh;
-        return a.Distance < b.Distance;
+        if (a.Distance != b.Distance) return a.Distance < b.Distance;
+        return a.Block < b.Block;
     });
     std::vector<DrawBatch> groups;
     _order.clear();
     for (size_t i = 0; i < _opaque.size(); ++i) {
         if (i == 0 || !SameLook(_opaque[i], _opaque[i - 1])) {
-            groups.push_back({_opaque[i].Pipeline, _opaque[i].Mesh, int(i), 0});
+            groups.push_back({_opaque[i].Pipeline, _opaque[i].Mesh, int(i), 0, _opaque[i].Block});
             _order.push_back(int(groups.size() - 1));
         }
         ++groups.back().Count;
@@ -68,7 +71,8 @@ void DrawList::BuildTransparent() {
     for (size_t i = 0; i < _transparent.size(); ++i) {
         if (i == 0 || !SameLook(_transparent[i], _transparent[i - 1]))
             _transparentBatches.push_back(
-                {_transparent[i].Pipeline, _transparent[i].Mesh, int(_instances.size() / c_instanceFloats), 0});
+                {_transparent[i].Pipeline, _transparent[i].Mesh, int(_instances.size() / c_instanceFloats), 0,
+                 _transparent[i].Block});
         ++_transparentBatches.back().Count;
         Pack(_transparent[i]);
     }

@@ -21,6 +21,7 @@ struct DrawItem {
     Rgba Color;
     Vec3 Emission{0};
     float Distance = 0;            ///< from the camera to the object's bounds centre
+    int Block = -1;                ///< its own uniform block, drawn alone; -1: none, instanced with its likes
 };
 
 /// Instances [First, First + Count) of the instance data, drawn in one call.
@@ -29,6 +30,7 @@ struct DrawBatch {
     const GpuMesh* Mesh = nullptr;
     int First = 0;
     int Count = 0;
+    int Block = -1;  ///< the item's own uniform block (a batch of one), or -1
 };
 
 class DrawList {

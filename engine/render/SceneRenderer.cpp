@@ -9,14 +9,18 @@
 #include "engine/fx/CameraBrain.h"
 #include "engine/log/Log.h"
 #include "engine/mesh/MeshFilter.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Frustum.h"
+#include "engine/render/GemGlow.h"
+#include "engine/render/GemSurface.h"
 #include "engine/render/MeshCache.h"
 #include "engine/render/ParticleRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ShaderFiles.h"
 #include "engine/render/TextRenderer.h"
+#include "engine/render/TextureCache.h"
 
 namespace Engine {
 
@@ -73,10 +77,12 @@ public:
         : _device(device),
           _meshes(device),
           _particles(device, folder),
+          _textures(device),
+          _glow(device, folder),
           _folder(folder),
           _texts(device, folder, fontFile) {
         _ready = MakeLook("lit") && MakeSkyPipeline(folder) && MakeShadowPipeline(folder) && TextsReady() &&
-                 ParticlesReady();
+                 ParticlesReady() && GlowReady();
         if (!_ready) Log::Error("renderer: " + _error);
     }
     ~SceneRendererImpl() {
@@ -110,11 +116,18 @@ private:
         if (!_texts.IsReady()) _error = _texts.Error();
         return _texts.IsReady();
     }
+    bool GlowReady() {
+        if (!_glow.IsReady()) _error = _glow.Error();
+        return _glow.IsReady();
+    }
 
     bool ParticlesReady();
     ParticleCamera ParticleView(const View& view, const Viewport& viewport) const;
     View CameraView(Scene& scene, const Viewport& viewport) const;
     void Collect(Scene& scene, const View& view, FrameStats& stats);
+    /// Packs the own uniform block of a renderer drawn by a look that takes one, and its glow; returns the block's number.
+    int AddBlock(const Renderer& renderer, const Material& material, const Mat4& model, const GpuMesh& mesh,
+                 const Vec3& center, float radius, const Surface& surface);
     void CollectShadows(Scene& scene, const Frustum& frustum);
     bool Stream(BufferId& buffer, size_t& capacity, std::span<const float> data, const char* label);
     void DrawSky(const View& view);
@@ -125,6 +138,8 @@ private:
     Device& _device;
     MeshCache _meshes;
     ParticleRenderer _particles;
+    TextureCache _textures;
+    GemGlow _glow;
     SceneLighting _lighting;
     bool _ready = false;
     std::string _error;
@@ -136,6 +151,7 @@ private:
     struct Look {
         std::string Name;
         PipelineId Opaque, Transparent;
+        bool OwnBlock = false;  ///< each object drawn alone with its material's block (the gem)
     };
     std::vector<Look> _looks;
     std::unordered_map<std::string, int> _lookByName;
@@ -145,6 +161,9 @@ private:
     BufferId _skyTriangle, _quad, _quadIndices;
 
     DrawList _list;
+    std::vector<float> _blocks;               ///< this frame's own blocks, GemSurface::Floats() each
+    std::vector<TextureId> _blockTextures;    ///< the normal map of each block
+    float _time = 0;                          ///< game seconds of the frame drawn
     std::vector<float> _shadowData;
     BufferId _instances, _shadowInstances;
     size_t _instanceCapacity = 0, _shadowCapacity = 0;  ///< bytes
@@ -194,7 +213,13 @@ ShaderInterface SceneRendererImpl::SurfaceInterface() {
 }
 
 bool SceneRendererImpl::MakeLook(const std::string& name) {
-    ShaderId shader = LoadShader(_folder, "lit", name, SurfaceInterface());
+    ShaderInterface interface = SurfaceInterface();
+    const bool ownBlock = name == GemSurface::c_shader;
+    if (ownBlock) {
+        for (auto& u : GemSurface::Uniforms()) interface.Uniforms.push_back(u);
+        interface.Samplers = GemSurface::Samplers();
+    }
+    ShaderId shader = LoadShader(_folder, "lit", name, interface);
     if (!shader) return false;
     PipelineDesc desc;
     desc.Shader = shader;
@@ -207,7 +232,7 @@ bool SceneRendererImpl::MakeLook(const std::string& name) {
                               {6, VertexFormat::Float4, 1, 48}, {7, VertexFormat::Float4, 1, 64},
                               {8, VertexFormat::Float4, 1, 80}};
     desc.Label = name + " opaque";
-    Look look{name, Pipeline(desc), {}};
+    Look look{name, Pipeline(desc), {}, ownBlock};
     desc.State = {BlendMode::Alpha, true, false, CullMode::Back, 0};
     desc.Label = name + " transparent";
     look.Transparent = Pipeline(desc);
@@ -326,13 +351,29 @@ void SceneRendererImpl::Collect(Scene& scene, const View& view, FrameStats& stat
             ++stats.Culled;
             continue;
         }
-        const Surface surface = SurfaceOf(renderer->DrawnMaterial());
-        const int pipeline = LookOf(renderer->DrawnMaterial()) * 2 + (surface.Transparent ? 1 : 0);
-        _list.Add({pipeline, gpu, model, surface.Color, surface.Emission, glm::length(center - view.Position)},
+        const Material* material = renderer->DrawnMaterial();
+        const Surface surface = SurfaceOf(material);
+        const int look = LookOf(material);
+        const int pipeline = look * 2 + (surface.Transparent ? 1 : 0);
+        const int block = _looks[size_t(look)].OwnBlock
+                              ? AddBlock(*renderer, *material, model, *gpu, center, gpu->Radius * scale, surface)
+                              : -1;
+        _list.Add({pipeline, gpu, model, surface.Color, surface.Emission, glm::length(center - view.Position), block},
                   surface.Transparent);
         ++stats.Objects;
     }
     CollectShadows(scene, frustum);
+}
+
+int SceneRendererImpl::AddBlock(const Renderer& renderer, const Material& material, const Mat4& model,
+                                const GpuMesh& mesh, const Vec3& center, float radius, const Surface& surface) {
+    const TextureId map = _textures.Get(material.GetTexture("_NormalMap"));
+    GemSurface::Pack(material, {model, mesh.Center, _time, bool(map)}, _blocks);
+    _blockTextures.push_back(map ? map : _textures.Flat());
+    // A piece the cutter dropped falls freely; only the player's stone shines.
+    const auto* body = renderer.Owner().GetComponent<RigidBody>();
+    if (!body || body->IsKinematic) _glow.Add(center, radius, surface.Color, material.GetFloat("_Emission"));
+    return int(_blockTextures.size()) - 1;
 }
 
 void SceneRendererImpl::CollectShadows(Scene& scene, const Frustum& frustum) {
@@ -403,6 +444,7 @@ void SceneRendererImpl::DrawSky(const View& view) {
 void SceneRendererImpl::DrawBatches(const std::vector<DrawBatch>& batches, const View& view) {
     if (batches.empty()) return;
     const std::vector<float> uniforms = LitUniforms(view);
+    std::vector<float> own;
     int applied = -1;
     for (const DrawBatch& batch : batches) {
         if (batch.Pipeline != applied) {
@@ -415,8 +457,17 @@ void SceneRendererImpl::DrawBatches(const std::vector<DrawBatch>& batches, const
         b.VertexBuffers[1] = _instances;
         b.VertexOffsets[1] = batch.First * c_instanceBytes;
         b.IndexBuffer = batch.Mesh->Indices;
-        _device.ApplyBindings(b);
-        _device.ApplyUniforms(uniforms);
+        if (batch.Block >= 0) {
+            b.Textures[0] = _blockTextures[size_t(batch.Block)];
+            _device.ApplyBindings(b);
+            own.assign(uniforms.begin(), uniforms.end());
+            const auto first = _blocks.begin() + ptrdiff_t(batch.Block) * GemSurface::Floats();
+            own.insert(own.end(), first, first + GemSurface::Floats());
+            _device.ApplyUniforms(own);
+        } else {
+            _device.ApplyBindings(b);
+            _device.ApplyUniforms(uniforms);
+        }
         _device.Draw(0, batch.Mesh->IndexCount, batch.Count);
     }
 }
@@ -442,6 +493,10 @@ FrameStats SceneRendererImpl::Draw(World& world, const Viewport& viewport) {
     const DeviceCounters before = _device.Counters();
     _meshes.ResetCounts();
     _list.Clear();
+    _blocks.clear();
+    _blockTextures.clear();
+    _glow.Clear();
+    _time = float(world.GetClock().Time);
 
     Scene& scene = world.GetScene();
     const View view = CameraView(scene, viewport);
@@ -459,6 +514,8 @@ FrameStats SceneRendererImpl::Draw(World& world, const Viewport& viewport) {
         if (streamed) {
             DrawBatches(_list.Opaque(), view);
             DrawShadows(view);
+            _glow.Draw(view.ViewProjection, view.Position, view.Rotation * Vec3(1, 0, 0),
+                       view.Rotation * Vec3(0, 1, 0), _time);
             DrawBatches(_list.Transparent(), view);
         }
         _texts.Draw(view.ViewProjection, view.Position, _lighting);

@@ -1,5 +1,5 @@
 // The gem's shader as the player sees it: its colour blended to the paint, its
-// facets, its glow.
+// facets, its glow, the cut lines on it and the polish of a finished cut.
 
 #include "tests/render/RenderFixture.h"
 
@@ -7,6 +7,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/mesh/GemCut.h"
+#include "engine/render/ObjectSlicer.h"
 
 namespace RenderTest {
 namespace {
@@ -40,6 +41,34 @@ protected:
     static Vec3 Mean(const std::vector<Rgba8>& pixels) {
         Vec3 sum(0);
         for (auto& p : pixels) sum += Vec3(p.R, p.G, p.B);
+        return sum / float(std::max<size_t>(pixels.size(), 1));
+    }
+
+    /// Puts the gem's cut planes, as the game writes them: `planes` of (point, normal)
+    /// in the world, the rest of the ten entries unused.
+    void SetPlanes(const char* positionsName, const std::vector<std::pair<Vec3, Vec3>>& planes) {
+        std::vector<Vec4> positions(10, Vec4(0)), normals(10, Vec4(0, 0, 1, 0));
+        for (size_t i = 0; i < planes.size(); ++i) {
+            positions[i] = Vec4(planes[i].first, 0);
+            normals[i] = Vec4(planes[i].second, 0);
+        }
+        Gem().SetVectorArray(positionsName, positions);
+        if (std::string(positionsName) == "_planePositions") Gem().SetVectorArray("_planeNormals", normals);
+    }
+    /// The pixels of the frame in the line colour green, none of which the red gem or the sky has.
+    std::vector<std::pair<int, int>> GreenPixels(const std::string& name) {
+        Image image = Frame(name);
+        std::vector<std::pair<int, int>> out;
+        for (int y = 0; y < image.Height(); ++y)
+            for (int x = 0; x < image.Width(); ++x) {
+                const Rgba8 p = image.At(x, y);
+                if (p.G > p.R + 60 && p.G > p.B + 60) out.push_back({x, y});
+            }
+        return out;
+    }
+    static float MeanX(const std::vector<std::pair<int, int>>& pixels) {
+        float sum = 0;
+        for (auto& p : pixels) sum += float(p.first);
         return sum / float(std::max<size_t>(pixels.size(), 1));
     }
 
@@ -88,6 +117,71 @@ TEST_F(GlGem, AnUnknownShaderIsSaidOnceAndDrawnLit) {
     auto errors = log.Texts(LogLevel::Error);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("no-such-shader.frag"), std::string::npos) << errors[0];
+}
+
+TEST_F(GlGem, TheCutLinesShowInTheLineColourWhereThePlanesMeetTheStone) {
+    Gem().SetColor("_LineColor", {0, 1, 0, 1});
+    const Vec3 across{1, 0, 0};
+    SetPlanes("_planePositions", {{{0.15f, 0.3f, 0}, across}});
+    SetPlanes("_cutPlanePositions", {{{-0.15f, 0.3f, 0}, across}});
+    struct Case {
+        const char* Name;
+        float Designed, Live;
+        float ExpectedX;  ///< the world x of the line drawn, or 0 for none
+    };
+    const Case cases[] = {{"none", 0, 0, 0}, {"designed", 0.02f, 0, 0.15f}, {"live", 0, 0.02f, -0.15f}};
+    for (auto& c : cases) {
+        Gem().SetFloat("_tLineThickness", c.Designed);
+        Gem().SetFloat("_LineThickness", c.Live);
+        auto green = GreenPixels(std::string("gem_lines_") + c.Name);
+        if (c.ExpectedX == 0) {
+            EXPECT_EQ(green.size(), 0u) << c.Name;
+            continue;
+        }
+        // A thin line down the stone: some pixels, far fewer than the gem's, around
+        // where the plane crosses the gem's middle.
+        EXPECT_GT(green.size(), 25u) << c.Name;
+        EXPECT_LT(green.size(), 400u) << c.Name;
+        EXPECT_NEAR(MeanX(green), float(PixelOf({c.ExpectedX, 0.3f, 0}).first), 3.0f) << c.Name;
+    }
+}
+
+TEST_F(GlGem, AFaceTheCutLeftInItsPlaneIsNotFilledWithLineColourOnlyOutlined) {
+    // The table cut off flat, facing the camera above, and the designed line left
+    // on that very plane, as the cutter leaves it until the gate lets the gem go.
+    const Vec3 point{0, 0.42f, 0}, up{0, 1, 0};
+    auto hull = ObjectSlicer::SliceObject(*gem, point, up, nullptr);
+    ASSERT_TRUE(hull.has_value());
+    gem->GetComponent<MeshFilter>()->SetSharedMesh(std::shared_ptr<Mesh>(std::move(hull->Lower)));
+    Gem().SetColor("_LineColor", {0, 1, 0, 1});
+    SetPlanes("_planePositions", {{point, up}});
+    Gem().SetFloat("_tLineThickness", 0.02f);
+    const size_t gemPixels = GemPixels("gem_table_cut").size();
+    auto green = GreenPixels("gem_table_cut_line");
+    EXPECT_GT(green.size(), 25u);
+    EXPECT_LT(green.size(), gemPixels / 5);
+}
+
+TEST_F(GlGem, TheFinishedCutsNormalMapBreaksTheFacetsIntoSmallPolishedOnes) {
+    auto shades = [](const std::vector<Rgba8>& pixels) {
+        std::set<int> out;
+        for (auto& p : pixels) out.insert((p.R / 16) * 256 + (p.G / 16) * 16 + p.B / 16);
+        return out.size();
+    };
+    const auto plain = GemPixels("gem_unpolished");
+    Gem().SetTexture("_NormalMap", "cut_octa_normals");
+    const auto polished = GemPixels("gem_polished");
+    EXPECT_GT(shades(polished), shades(plain) * 3 / 2);
+
+    // A name nothing makes: said once, however many frames, and the gem drawn unpolished.
+    LogCapture log;
+    Gem().SetTexture("_NormalMap", "cut_moon_normals");
+    const auto unknown = GemPixels("gem_unknown_polish");
+    GemPixels("gem_unknown_polish_again");
+    auto errors = log.Texts(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("cut_moon_normals"), std::string::npos) << errors[0];
+    EXPECT_EQ(shades(unknown), shades(plain));
 }
 
 }  // namespace
