@@ -257,6 +257,13 @@ void Cutter::DropPiece(Engine::GameObject& target, std::shared_ptr<Engine::Mesh>
     piece.GetTransform().SetLocalScale(t.LocalScale());
 
     if (auto* filter = piece.GetComponent<Engine::MeshFilter>()) filter->SetSharedMesh(hull);
+    // The copy took the gem's look, cut lines and all; a piece cut off has no cut
+    // ahead of it, and the lines, fixed in the world, would slide over it as it falls.
+    if (auto* renderer = piece.GetComponent<Engine::Renderer>()) {
+        Engine::Material& look = renderer->GetMaterial();
+        look.SetFloat("_tLineThickness", 0);
+        look.SetFloat("_LineThickness", 0);
+    }
     auto* collider = piece.GetComponent<Engine::MeshCollider>();
     // A piece without a shape would fall through the track.
     if (!collider) collider = &piece.AddComponent<Engine::MeshCollider>();
