@@ -18,7 +18,7 @@ uniform vec3 u_horizon;
 uniform vec3 u_ground;
 
 uniform mat4 u_toLocal;       // world to the gem's own space
-uniform vec3 u_localCenter;   // the middle of its mesh, own space
+uniform vec4 u_localCenter;   // the middle of its mesh, own space; w: the radius around it
 uniform float u_glow;         // its emission, 0..1
 uniform float u_polish;       // 1 with a normal map bound, else 0
 uniform float u_time;
@@ -60,6 +60,21 @@ vec2 Octahedral(vec3 d) {
     return p * 0.5 + 0.5;
 }
 
+// What the eye sees through a facet: the pavilion's facets below, eight around
+// and three rings out from the middle, as a star seen through the table; the ray
+// bent into the stone shifts the star as the stone turns. Some facets mirror the
+// light back, some are dark. Returns a brightness for the body's colour; y: how
+// much of it is white fire.
+vec2 InnerFacets(vec3 eyeRay, vec3 n) {
+    vec3 local = ((u_toLocal * vec4(v_world, 1.0)).xyz - u_localCenter.xyz) / u_localCenter.w;
+    vec3 inward = normalize(mat3(u_toLocal) * refract(eyeRay, n, 1.0 / 2.42));
+    vec2 p = local.xz + inward.xz * 0.45;
+    float ring = floor(min(length(p) * 3.2, 2.999));
+    float sector = floor(atan(p.y, p.x) / 6.2832 * 8.0 + 0.5 * mod(ring, 2.0));
+    float h = fract(sin(sector * 12.9898 + ring * 78.233) * 43758.5453);
+    return vec2(mix(0.2, 1.45, h), pow(h, 6.0));
+}
+
 // How much of this pixel a cut line covers: where the plane meets the stone,
 // `width` thick in the world but never thinner than about a pixel and a half, with
 // a soft edge one pixel wide. A facet lying in the plane is a cut face, not a line.
@@ -78,23 +93,26 @@ void main() {
     vec3 toEye = normalize(u_cameraPos - v_world);
     if (dot(facet, toEye) < 0.0) facet = -facet;
     vec3 n = facet;
-    float shade = 0.5 + 0.75 * FacetShade(n);
+    float shade = 0.35 + 0.95 * FacetShade(n);
 
     // The finished cut: each facet splits into the small polished facets of the
     // map, each leaning its own way and with its own shade.
     float sparkle = 0.0;
     if (u_polish > 0.5) {
-        vec3 local = (u_toLocal * vec4(v_world, 1.0)).xyz - u_localCenter;
+        vec3 local = (u_toLocal * vec4(v_world, 1.0)).xyz - u_localCenter.xyz;
         vec4 texel = texture(u_normalMap, Octahedral(normalize(local)));
         vec3 small = normalize(transpose(mat3(u_toLocal)) * (texel.rgb * 2.0 - 1.0));
-        n = normalize(facet * 0.55 + small * 0.45);
+        n = normalize(facet * 0.5 + small * 0.5);
         if (dot(n, toEye) < 0.05) n = normalize(n + toEye * (0.05 - dot(n, toEye)));
-        shade = 0.45 + 0.8 * mix(FacetShade(facet), texel.a, 0.6);
+        shade = 0.4 + 1.1 * mix(FacetShade(facet), texel.a, 0.75);
         sparkle = texel.a;
     }
     float facing = clamp(dot(n, toEye), 0.0, 1.0);
 
-    vec3 body = v_color.rgb;
+    // A pale stone is mostly what it mirrors and shows inside, so its own colour
+    // is kept low: white would burn out and lose its facets.
+    float pale = 1.0 - (max(v_color.r, max(v_color.g, v_color.b)) - min(v_color.r, min(v_color.g, v_color.b)));
+    vec3 body = v_color.rgb * (1.0 - 0.4 * pale * pale);
     float sun = max(dot(n, -u_sunDir), 0.0);
     vec3 ambient = mix(u_groundAmbient, u_skyAmbient, n.y * 0.5 + 0.5);
     // Facets alternate between deep and bright, as a cut stone does.
@@ -107,6 +125,10 @@ void main() {
                       Sky(refract(eyeRay, n, 1.0 / 2.42)).g,
                       Sky(refract(eyeRay, n, 1.0 / 2.56)).b);
     vec3 color = lit * mix(vec3(1.0), inner * 1.3, 0.3);
+    // Facets turned to the eye show the inside of the stone, grazing ones the world.
+    vec2 inside = InnerFacets(eyeRay, n);
+    vec3 seen = (body * inside.x + vec3(inside.y) * 0.5) * (u_sunColor * 0.5 + u_skyAmbient * 1.1);
+    color = mix(color, seen * mix(vec3(1.0), inner * 1.3, 0.3), 0.55 * facing);
 
     // Fresnel: grazing facets mirror the sky, and the rim lights up.
     float fresnel = 0.06 + 0.94 * pow(1.0 - facing, 4.0);
@@ -115,16 +137,19 @@ void main() {
     color += body * 0.45 * pow(1.0 - facing, 2.0);
     // Fire at the edges: a faint spectrum that turns with the facet's angle.
     vec3 spectrum = 0.5 + 0.5 * cos(6.2832 * (facing * 1.7 + vec3(0.0, 0.33, 0.67)));
-    color += spectrum * 0.12 * pow(1.0 - facing, 1.5);
+    // A pale stone shows more of it, as a diamond does.
+    color += spectrum * (0.1 + 0.25 * pale) * pow(1.0 - facing, 1.2);
 
     // The sun's glint: a small bright core in a soft sheen, so that facets
     // flash in turn as the stone turns.
     float toward = max(dot(reflect(u_sunDir, n), toEye), 0.0);
     color += u_sunColor * (pow(toward, 48.0) * 1.6 + pow(toward, 6.0) * 0.3);
+    // A polished stone: brighter for its many small mirrors, its facets' edges lit.
+    color = mix(color, color * 1.15 + mirrored * 0.1, u_polish);
 
     // The glow: the body lit from within, and now and then a facet flashing white,
     // more often the more it glows and once it is polished.
-    color += v_emission * 0.6;
+    color += v_emission * 0.4;
     float flash = pow(max(sin(u_time * 2.3 + FacetShade(facet) * 6.2832 + sparkle * 61.0), 0.0), 40.0);
     color += vec3(flash) * (0.25 * u_glow + 0.5 * u_polish * (0.3 + u_glow));
 

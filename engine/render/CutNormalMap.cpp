@@ -27,24 +27,34 @@ struct Pattern {
     float LeanX = 0;     ///< > 0 leans them toward +X, the round end of a pear
 };
 
+/// Rings of a brilliant with `symmetry` facets in its first ring, each ring's
+/// phase turned half a step from the last, so that the facets interlock.
+std::vector<Ring> Brilliant(int symmetry) {
+    const float elevations[] = {72, 58, 44, 30, 14, -14, -30, -46, -62, -76};
+    const int times[] = {1, 2, 2, 4, 4, 4, 4, 2, 2, 1};
+    std::vector<Ring> rings;
+    for (int i = 0; i < 10; ++i) rings.push_back({elevations[i], times[i] * symmetry, i % 2 ? 0.5f : 0.0f});
+    return rings;
+}
+
+/// Rings of a step cut: `sides` facets each, all in line, like the steps of a staircase.
+std::vector<Ring> Steps(int sides) {
+    std::vector<Ring> rings;
+    for (float elevation : {78, 64, 50, 36, 22, 8, -8, -24, -42, -62}) rings.push_back({elevation, sides, 0.5f});
+    return rings;
+}
+
 Pattern PatternOf(GemCut cut) {
-    // Brilliants alternate the rings' phase, so that the facets interlock; step
-    // cuts keep every ring in line, which reads as the steps of a staircase.
-    const std::vector<Ring> brilliant8{{64, 8, 0}, {40, 16, 0.5f}, {16, 16, 0}, {-16, 16, 0.5f}, {-40, 16, 0}, {-64, 8, 0.5f}};
     switch (cut) {
-        case GemCut::Square: return {{{66, 4, 0.5f}, {42, 8, 0}, {16, 8, 0.5f}, {-16, 8, 0}, {-42, 8, 0.5f}, {-66, 4, 0}}};
-        case GemCut::Tri: return {{{62, 3, 0}, {36, 6, 0.5f}, {12, 6, 0}, {-12, 6, 0.5f}, {-36, 6, 0}, {-62, 3, 0.5f}}};
-        case GemCut::Baguette:
-            return {{{72, 4, 0.5f}, {54, 4, 0.5f}, {36, 4, 0.5f}, {14, 4, 0.5f}, {-14, 4, 0.5f}, {-36, 4, 0.5f},
-                     {-54, 4, 0.5f}, {-72, 4, 0.5f}},
-                    0.6f};
-        case GemCut::Octa: return {brilliant8};
-        case GemCut::Asscher:
-            return {{{74, 4, 0}, {58, 4, 0}, {42, 4, 0}, {24, 8, 0.5f}, {8, 8, 0}, {-10, 8, 0.5f}, {-32, 4, 0}, {-56, 4, 0}}};
-        case GemCut::Marquise: return {brilliant8, 0.55f};
-        case GemCut::Pear: return {brilliant8, 0.6f, 0.35f};
+        case GemCut::Square: return {Brilliant(4)};
+        case GemCut::Tri: return {Brilliant(3)};
+        case GemCut::Baguette: return {Steps(4), 0.6f};
+        case GemCut::Octa: return {Brilliant(8)};
+        case GemCut::Asscher: return {Steps(8)};
+        case GemCut::Marquise: return {Brilliant(8), 0.55f};
+        case GemCut::Pear: return {Brilliant(8), 0.6f, 0.35f};
     }
-    return {brilliant8};
+    return {Brilliant(8)};
 }
 
 std::string Lower(std::string_view text) {

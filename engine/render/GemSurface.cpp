@@ -25,7 +25,7 @@ bool GemSurface::IsUnused(const Vec4& position, const Vec4& normal) {
 
 std::vector<Gpu::UniformDecl> GemSurface::Uniforms() {
     using Gpu::UniformType;
-    return {{"u_toLocal", UniformType::Mat4},  {"u_localCenter", UniformType::Vec3},
+    return {{"u_toLocal", UniformType::Mat4},  {"u_localCenter", UniformType::Vec4},
             {"u_glow", UniformType::Float},    {"u_polish", UniformType::Float},
             {"u_time", UniformType::Float},    {"u_lineColor", UniformType::Vec4},
             {"u_lineWidths", UniformType::Vec2}, {"u_planeCount", UniformType::Float},
@@ -41,7 +41,7 @@ int GemSurface::Floats() {
 void GemSurface::Pack(const Material& m, const Pose& pose, std::vector<float>& out) {
     const Mat4 toLocal = glm::inverse(pose.Model);
     out.insert(out.end(), &toLocal[0][0], &toLocal[0][0] + 16);
-    out.insert(out.end(), {pose.LocalCenter.x, pose.LocalCenter.y, pose.LocalCenter.z});
+    out.insert(out.end(), {pose.LocalCenter.x, pose.LocalCenter.y, pose.LocalCenter.z, pose.LocalRadius});
     out.push_back(std::max(m.GetFloat("_Emission"), 0.0f));
     out.push_back(pose.Polished ? 1.0f : 0.0f);
     out.push_back(pose.Time);

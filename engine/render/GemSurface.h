@@ -33,6 +33,7 @@ public:
     struct Pose {
         Mat4 Model{1};
         Vec3 LocalCenter{0};  ///< the middle of its mesh's bounds, in its own space
+        float LocalRadius = 1;  ///< the radius of the sphere around those bounds
         float Time = 0;       ///< seconds, for the glints' twinkle
         bool Polished = false;  ///< a normal map is bound
     };

@@ -368,7 +368,7 @@ void SceneRendererImpl::Collect(Scene& scene, const View& view, FrameStats& stat
 int SceneRendererImpl::AddBlock(const Renderer& renderer, const Material& material, const Mat4& model,
                                 const GpuMesh& mesh, const Vec3& center, float radius, const Surface& surface) {
     const TextureId map = _textures.Get(material.GetTexture("_NormalMap"));
-    GemSurface::Pack(material, {model, mesh.Center, _time, bool(map)}, _blocks);
+    GemSurface::Pack(material, {model, mesh.Center, mesh.Radius, _time, bool(map)}, _blocks);
     _blockTextures.push_back(map ? map : _textures.Flat());
     // A piece the cutter dropped falls freely; only the player's stone shines.
     const auto* body = renderer.Owner().GetComponent<RigidBody>();

@@ -31,7 +31,7 @@ namespace {
 const std::string c_shaders = std::string(VOREL_ASSET_DIR) + "/shaders";
 
 // Where the parts of the block sit, in GemSurface::Uniforms' order.
-constexpr int c_glowAt = 19, c_polishAt = 20, c_widthsAt = 26, c_countAt = 28, c_designedAt = 29, c_liveAt = 69;
+constexpr int c_glowAt = 20, c_polishAt = 21, c_widthsAt = 27, c_countAt = 29, c_designedAt = 30, c_liveAt = 70;
 
 Vec4 At(const std::vector<float>& block, int at) { return {block[at], block[at + 1], block[at + 2], block[at + 3]}; }
 

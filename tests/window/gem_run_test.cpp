@@ -17,6 +17,7 @@
 #include "app/GameSession.h"
 #include "engine/core/Scene.h"
 #include "engine/fx/CameraBrain.h"
+#include "engine/log/Log.h"
 #include "engine/platform/OffscreenContext.h"
 #include "engine/platform/PngWriter.h"
 #include "engine/reactive/Subscription.h"
@@ -164,6 +165,19 @@ protected:
         }
         return best;
     }
+    /// How many pairs of neighbouring gem pixels differ clearly: the edges between facets.
+    static int Edges(const GemShot& shot) {
+        auto differ = [&](int x0, int y0, int x1, int y1) {
+            if (!shot.Mask[size_t(y1 * c_width + x1)]) return false;
+            const Rgba8 a = shot.Frame.At(x0, y0), b = shot.Frame.At(x1, y1);
+            return std::max({std::abs(a.R - b.R), std::abs(a.G - b.G), std::abs(a.B - b.B)}) > 20;
+        };
+        int n = 0;
+        for (int y = 0; y + 1 < c_height; ++y)
+            for (int x = 0; x + 1 < c_width; ++x)
+                if (shot.Mask[size_t(y * c_width + x)]) n += differ(x, y, x + 1, y) + differ(x, y, x, y + 1);
+        return n;
+    }
     std::string PaletteName(COLOR color) { return Vorel::Utility::KeyText(color); }
 
     fs::path dataDir = fs::temp_directory_path() / ("vorel-gem-" + std::to_string(getpid()) + "-" +
@@ -226,6 +240,24 @@ TEST_F(GemRunTest, WhileACutGateHoldsTheGemItsCutLinesShowOnItAndTheSliceChanges
     for (size_t i = 0; i < cut.Mask.size(); ++i) changed += cut.Mask[i] != lined.Mask[i];
     EXPECT_LT(cut.Pixels, lined.Pixels * 95 / 100) << "a piece is gone";
     EXPECT_GT(changed, lined.Pixels / 20);
+}
+
+TEST_F(GemRunTest, PastTheCutCompleteZoneTheGemShowsTheFinishedCutsSmallPolishedFacets) {
+    Open("level09.json");
+    Engine::LogCapture log;
+    ASSERT_TRUE(StepTo(8));
+    ASSERT_TRUE(StepUntil([&] { return !GemLook().GetTexture("_NormalMap").empty(); }, 60));
+    const std::string map = GemLook().GetTexture("_NormalMap");
+    ASSERT_TRUE(StepTo(World().GetClock().Time + 0.5));
+    const GemShot polished = Shoot("run_polished");
+    // The same moment without the map, put back at once: the game never reads it.
+    GemLook().SetTexture("_NormalMap", "");
+    const GemShot plain = Shoot("run_unpolished");
+    GemLook().SetTexture("_NormalMap", map);
+    ASSERT_GT(plain.Pixels, 400);
+    // Without the map the two pictures are the same; with it, the facets split into many small ones.
+    EXPECT_GT(Edges(polished), Edges(plain) * 13 / 10);
+    for (auto& line : log.Texts(Engine::LogLevel::Error)) EXPECT_EQ(line.find(map), std::string::npos) << line;
 }
 
 }  // namespace
