@@ -1,5 +1,6 @@
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -12,6 +13,7 @@ namespace Engine {
 void Canvas::Fields(FieldList& f) {
     f.Add("ReferenceResolution", &Canvas::ReferenceResolution);
     f.Add("SortOrder", &Canvas::SortOrder);
+    f.Add("MatchMode", &Canvas::MatchMode);
     f.Add("MatchWidthOrHeight", &Canvas::MatchWidthOrHeight, &Canvas::SetMatchWidthOrHeight);
 }
 
@@ -23,6 +25,7 @@ float Canvas::ScaleFactor(Vec2 screenPixels) const {
     // blend makes 0.5 give the geometric mean, which is what a designer expects.
     float logWidth = std::log2(screenPixels.x / ReferenceResolution.x);
     float logHeight = std::log2(screenPixels.y / ReferenceResolution.y);
+    if (MatchMode == ScreenMatchMode::Expand) return std::exp2(std::min(logWidth, logHeight));
     return std::exp2(logWidth + (logHeight - logWidth) * _matchWidthOrHeight);
 }
 

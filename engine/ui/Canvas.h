@@ -1,14 +1,18 @@
 #pragma once
 // The root of a UI tree. Layouts are made for a portrait reference screen of
-// 1080 x 1920 canvas units; on another screen the canvas is scaled to match its
-// width, its height, or a blend of the two (MatchWidthOrHeight 0 = width, 1 =
-// height, blended in log space so that 0.5 splits a mismatch evenly), and the
-// canvas rect covers the whole screen in those units. A canvas below another
-// canvas is laid out as an ordinary element of its parent.
+// 1080 x 1920 canvas units. On a screen of another shape the canvas is by default
+// scaled by its limiting axis (Expand), so that the whole reference screen fits and
+// nothing laid out inside it is cut off: a taller phone gains height, a wider window
+// gains width. It can instead match the width, the height, or a blend of the two
+// (MatchWidthOrHeight 0 = width, 1 = height, blended in log space so that 0.5 splits
+// a mismatch evenly). Either way the canvas rect covers the whole screen in canvas
+// units, and touches are mapped to those units by the same scale. A canvas below
+// another canvas is laid out as an ordinary element of its parent.
 
 #include "engine/core/Reflect.h"
 #include "engine/core/Component.h"
 #include "engine/ui/Rect.h"
+#include "engine/ui/ScreenMatchMode.h"
 
 namespace Engine {
 
@@ -19,6 +23,7 @@ public:
 
     Vec2 ReferenceResolution = c_referenceResolution;  ///< canvas units of the layout's design screen
     int SortOrder = 0;                     ///< canvases with a higher order draw later, on top
+    ScreenMatchMode MatchMode = ScreenMatchMode::Expand;  ///< how the reference is scaled to the screen
 
     static void Fields(FieldList& f);
 

@@ -125,27 +125,38 @@ TEST(RectTransformTest, AnchorsAndPivotPlaceTheRectInItsParent) {
     }
 }
 
-TEST(CanvasTest, ScreenIsMappedByMatchingWidthOrHeight) {
+TEST(CanvasTest, ScreenIsMappedByTheLimitingAxisOrByMatchingWidthOrHeight) {
+    using Engine::ScreenMatchMode;
     struct Case {
         Vec2 Screen;
+        ScreenMatchMode Mode;
         float Match;
         float Scale;
         Vec2 CanvasSize;
     };
+    const auto matched = ScreenMatchMode::MatchWidthOrHeight;
+    const auto expand = ScreenMatchMode::Expand;
     const Case cases[] = {
-        {{1080, 1920}, 0, 1, {1080, 1920}},
-        {{540, 960}, 0, 0.5f, {1080, 1920}},
-        {{1080, 2400}, 0, 1, {1080, 2400}},          // a taller phone gains height
-        {{1080, 2400}, 1, 1.25f, {864, 1920}},       // ... or loses width when height is matched
-        {{2160, 1920}, 0.5f, std::sqrt(2.0f), {2160 / std::sqrt(2.0f), 1920 / std::sqrt(2.0f)}},
-        {{2160, 1920}, 7, 1, {2160, 1920}},          // the match is clamped to 1
+        {{1080, 1920}, matched, 0, 1, {1080, 1920}},
+        {{540, 960}, matched, 0, 0.5f, {1080, 1920}},
+        {{1080, 2400}, matched, 0, 1, {1080, 2400}},          // a taller phone gains height
+        {{1080, 2400}, matched, 1, 1.25f, {864, 1920}},       // ... or loses width when height is matched
+        {{2160, 1920}, matched, 0.5f, std::sqrt(2.0f), {2160 / std::sqrt(2.0f), 1920 / std::sqrt(2.0f)}},
+        {{2160, 1920}, matched, 7, 1, {2160, 1920}},          // the match is clamped to 1
+        // By the limiting axis the whole reference always fits, whatever the match says.
+        {{540, 960}, expand, 1, 0.5f, {1080, 1920}},
+        {{1080, 2400}, expand, 1, 1, {1080, 2400}},           // tall: width limits, height is gained
+        {{1920, 1080}, expand, 0, 0.5625f, {1920 / 0.5625f, 1920}}, // wide: height limits, width is gained
+        {{390, 844}, expand, 0, 390.0f / 1080, {1080, 844 * 1080 / 390.0f}},
     };
     Engine::World world;
     auto& input = world.Get<Engine::InputSystem>();
     auto& canvas = world.GetScene().CreateObject("c").AddComponent<Canvas>();
+    EXPECT_EQ(canvas.MatchMode, expand) << "a canvas keeps the whole reference on screen unless told otherwise";
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Screen.x << "x" << c.Screen.y << " match " << c.Match);
         input.SetScreenSize(c.Screen);
+        canvas.MatchMode = c.Mode;
         canvas.SetMatchWidthOrHeight(c.Match);
         EXPECT_NEAR(canvas.ScaleFactor(), c.Scale, 1e-4f);
         ExpectRect(canvas.CanvasRect(), {{0, 0}, c.CanvasSize});
