@@ -1,9 +1,11 @@
 #pragma once
 // A sprite drawn over its rect. Takes touches by default, which is what makes a
-// panel or a button's background stop a finger.
+// panel or a button's background stop a finger. The fill amount shows a share of
+// it (a progress bar, a dial) as its fill method says; 1 shows it whole.
 
 #include <string>
 
+#include "engine/ui/FillMethod.h"
 #include "engine/ui/Graphic.h"
 
 namespace Engine {
@@ -13,6 +15,9 @@ public:
     Image() : Graphic(true) {}
 
     std::string Sprite;  ///< the sprite's name among the UI assets; empty draws a plain rect
+    FillMethod Fill = FillMethod::Horizontal;  ///< how a fill amount below 1 is shown
+    int FillOrigin = 0;          ///< where the fill starts; see FillMethod
+    bool FillClockwise = true;   ///< the way a radial fill sweeps
 
     static void Fields(FieldList& f);
 

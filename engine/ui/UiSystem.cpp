@@ -22,8 +22,8 @@ UiSystem::~UiSystem() {
     _up.Dispose();
 }
 
-std::vector<Canvas*> UiSystem::CanvasesInDrawOrder() const {
-    std::vector<Canvas*> canvases = _world.GetScene().FindObjectsOfType<Canvas>();
+std::vector<Canvas*> UiSystem::CanvasesInDrawOrder(Scene& scene) {
+    std::vector<Canvas*> canvases = scene.FindObjectsOfType<Canvas>();
     std::erase_if(canvases, [](Canvas* c) { return !c->IsActiveAndEnabled() || !c->IsRoot(); });
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->SortOrder < b->SortOrder; });

@@ -23,6 +23,7 @@ class Button;
 class Canvas;
 class GameObject;
 class Graphic;
+class Scene;
 
 class UiSystem final : public ISystem {
 public:
@@ -32,7 +33,9 @@ public:
     UiSystem& operator=(const UiSystem&) = delete;
 
     /// The enabled root canvases on active objects, bottom first.
-    std::vector<Canvas*> CanvasesInDrawOrder() const;
+    std::vector<Canvas*> CanvasesInDrawOrder() const { return CanvasesInDrawOrder(_world.GetScene()); }
+    /// The same for any scene, so that a renderer draws in the order touches are tested.
+    static std::vector<Canvas*> CanvasesInDrawOrder(Scene& scene);
     /// The topmost graphic that takes touches at `screenPosition` (pixels, origin bottom-left), or null.
     Graphic* HitTest(Vec2 screenPosition) const;
     /// The button a hit on `graphic` presses: the nearest enabled one on its object or
