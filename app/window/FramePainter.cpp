@@ -8,12 +8,15 @@ namespace Vorel::App {
 
 FramePainter::FramePainter(Engine::Platform::PortraitFraming framing, const std::filesystem::path& shaderFolder)
     : _framing(framing), _frame({1, 1}), _device(std::make_unique<Engine::Gpu::GlDevice>(_frame.Name())),
-      _renderer(std::make_unique<Engine::SceneRenderer>(*_device, shaderFolder.string())) {
+      _renderer(std::make_unique<Engine::SceneRenderer>(*_device, shaderFolder.string())),
+      _ui(std::make_unique<Engine::UiRenderer>(*_device, shaderFolder.string())) {
     if (!_renderer->IsReady()) throw Engine::Platform::PlatformError("renderer: " + _renderer->Error());
+    if (!_ui->IsReady()) throw Engine::Platform::PlatformError("UI renderer: " + _ui->Error());
 }
 
 FramePainter::~FramePainter() {
     // The renderer's GPU copies go back to the device before the device goes.
+    _ui.reset();
     _renderer.reset();
     _device.reset();
 }
@@ -23,7 +26,10 @@ Engine::FrameStats FramePainter::Draw(Engine::Platform::IRenderSurface& surface,
     _last = _framing.Fit(size);
     if (_last.Width < 1 || _last.Height < 1) return {};
     _frame.Resize({_last.Width, _last.Height});
-    const Engine::FrameStats stats = _renderer->Draw(world, {_last.Width, _last.Height, {}});
+    Engine::FrameStats stats = _renderer->Draw(world, {_last.Width, _last.Height, {}});
+    _lastUi = _ui->Draw(world, {_last.Width, _last.Height, {}});
+    stats.DrawCalls += _lastUi.DrawCalls;
+    stats.Refusals += _lastUi.Refusals;
     PlaceInFrame(surface.Framebuffer(), size);
     return stats;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Draws one frame of the world into a surface: the scene renderer draws the world
-// at the portrait frame's size into a framebuffer of our own, which is then placed
-// in the middle of the surface, dark bars where the surface is of another shape.
+// at the portrait frame's size into a framebuffer of our own, the UI renderer draws
+// the canvases over it, and the frame is then placed in the middle of the surface,
+// dark bars where the surface is of another shape.
 // The world is drawn only after its step, and nothing in the game knows it is drawn.
 
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "engine/render/FrameStats.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/gpu/GlDevice.h"
+#include "engine/render/ui/UiRenderer.h"
 
 namespace Vorel::App {
 
@@ -35,6 +37,8 @@ public:
     Engine::FrameStats Draw(Engine::Platform::IRenderSurface& surface, Engine::World& world);
     /// Where the last Draw put the portrait frame, in GL's pixels from the bottom-left.
     Engine::Platform::Viewport LastViewport() const { return _last; }
+    /// What the UI of the last Draw cost (its draw calls are also in Draw's total).
+    const Engine::UiFrameStats& LastUi() const { return _lastUi; }
 
 private:
     void PlaceInFrame(unsigned surfaceFramebuffer, Engine::Platform::PixelSize surfaceSize) const;
@@ -43,7 +47,9 @@ private:
     Engine::Platform::GlFramebuffer _frame;  ///< the world at the portrait frame's size
     std::unique_ptr<Engine::Gpu::GlDevice> _device;
     std::unique_ptr<Engine::SceneRenderer> _renderer;
+    std::unique_ptr<Engine::UiRenderer> _ui;
     Engine::Platform::Viewport _last;
+    Engine::UiFrameStats _lastUi;
 };
 
 }  // namespace Vorel::App

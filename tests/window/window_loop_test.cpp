@@ -14,6 +14,12 @@
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/platform/OffscreenContext.h"
+#include "engine/platform/PortraitFraming.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 
 namespace {
 
@@ -162,6 +168,44 @@ TEST_F(WindowLoopTest, AResizedWindowKeepsThePortraitFrame) {
     ASSERT_FALSE(fingers.empty());
     EXPECT_NEAR(fingers.back().Position.x, 540, 1e-3) << "the middle of the window is the middle of the screen";
     EXPECT_NEAR(fingers.back().Position.y, 960, 1e-3);
+}
+
+TEST_F(WindowLoopTest, AClickOnAButtonWhereItIsDrawnPressesItAtAnyWindowSize) {
+    ASSERT_TRUE(loop);
+    Engine::World& world = session->World();
+    Engine::Scene& scene = world.GetScene();
+    Engine::GameObject& top = scene.CreateObject("Top Canvas");
+    top.AddComponent<Engine::Canvas>().SortOrder = 100;  // over the game's own screens
+    Engine::GameObject& button = scene.CreateObject("Button", &top);
+    auto& rect = button.AddComponent<Engine::RectTransform>();
+    rect.AnchorMin = rect.AnchorMax = rect.Pivot = {1, 0};  // hugs the bottom-right corner
+    rect.AnchoredPosition = {-60, 200};
+    rect.SizeDelta = {300, 160};
+    button.AddComponent<Engine::Image>().Color = {1, 0, 1, 1};
+    int clicks = 0;
+    button.AddComponent<Engine::Button>().AddListener([&] { ++clicks; });
+
+    for (const PixelSize size : {PixelSize{300, 192}, PixelSize{108, 400}}) {
+        SCOPED_TRACE(testing::Message() << size.Width << "x" << size.Height);
+        surface->Resize(size);
+        events.Push(PlatformEventType::Resized);
+        TurnAfter(1);
+        // The button's middle: canvas units, game screen pixels, then the window's pixels (from the top-left).
+        const Engine::Vec2 screen = world.Get<Engine::InputSystem>().ScreenSize();
+        const Engine::Vec2 game = Engine::RectTransform::RectOf(button).Center() * top.GetComponent<Engine::Canvas>()->ScaleFactor(screen);
+        const Viewport frame = PortraitFraming(screen).Fit(size);
+        const Engine::Vec2 at{float(frame.X) + game.x * float(frame.Width) / screen.x,
+                              float(size.Height) - (float(frame.Y) + game.y * float(frame.Height) / screen.y)};
+        const auto picture = surface->ReadPixels();
+        EXPECT_EQ(picture.At(int(at.x), int(at.y)), (Rgba8{255, 0, 255, 255})) << "the button is drawn there";
+        const int before = clicks;
+        events.Push(PlatformEventType::PointerDown, at);
+        TurnAfter(1);
+        events.Push(PlatformEventType::PointerUp, at);
+        TurnAfter(1);
+        TurnAfter(1);
+        EXPECT_EQ(clicks, before + 1);
+    }
 }
 
 TEST_F(WindowLoopTest, ClosingTheWindowEndsTheLoop) {
