@@ -184,12 +184,19 @@ Mount PaintGift(SpriteCell& cell, const std::string& gift, Vec2 centre, float sc
         return {{0, -0.38f}, 0.42f};
     }
     if (gift == "bracelet") {
+        // A wide, flat band of links, seen from above and in front.
         const Vec2 mid = at({0, -0.05f});
-        const Vec2 half = Vec2(0.7f, 0.42f) * scale;
-        const Shape band = [mid, half, scale](Vec2 p) { return Sdf::Band(Sdf::Ellipse(p, mid, half), 0.09f * scale); };
+        const Vec2 half = Vec2(0.74f, 0.36f) * scale;
+        const Shape band = [mid, half, scale](Vec2 p) { return Sdf::Band(Sdf::Ellipse(p, mid, half), 0.11f * scale); };
         cell.Shadow(band, {0, -0.05f * scale}, 0.05f * scale, 0.25f);
         cell.Fill(Grown(band, 0.025f * scale), c_goldRim);
         cell.Fill(band, gold);
+        for (int i = 0; i < 14; ++i) {
+            const float a = 2 * c_pi * (float(i) + 0.5f) / 14;
+            const Vec2 dir{std::cos(a), std::sin(a)};
+            const Vec2 inner = mid + dir * (half - Vec2(0.1f * scale)), outer = mid + dir * (half + Vec2(0.1f * scale));
+            cell.Fill([inner, outer, scale](Vec2 p) { return Sdf::Capsule(p, inner, outer, 0.012f * scale); }, c_goldRim, 0.8f);
+        }
         // A bright line along the band, as light on polished metal.
         cell.Fill([mid, half, scale](Vec2 p) { return Sdf::Band(Sdf::Ellipse(p, mid + Vec2(0, 0.03f * scale), half), 0.02f * scale); },
                   c_white, 0.45f);
