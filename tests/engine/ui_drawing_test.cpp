@@ -9,9 +9,9 @@
 #include <optional>
 #include <regex>
 #include <set>
-#include <sstream>
 
 #include "engine/core/Scene.h"
+#include "engine/core/Serialization.h"
 #include "engine/frame/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/gpu/NullDevice.h"
@@ -295,18 +295,33 @@ TEST_F(UiDrawingTest, AnUnknownSpriteIsAPlainRect) {
 
 // ---- the sprites ---------------------------------------------------------------------
 
-/// Every sprite name the game's assets and code give an image: "Sprite", icon fields and
-/// the levels' order pictures; references ("@...") and empty names left out.
+/// Every sprite name the game's assets give an image: the "Sprite" of each Image, the
+/// icon fields of the data and views, and the levels' order pictures; references
+/// ("@...") and empty names left out.
+void CollectSpriteNames(const Json& node, std::set<std::string>& names) {
+    static const std::regex iconField("Icon|DarkIcon|_sprite|_[A-Za-z]*Icon");
+    auto keep = [&](const Json& value) {
+        if (value.is_string() && !value.get<std::string>().empty() && value.get<std::string>()[0] != '@')
+            names.insert(value.get<std::string>());
+    };
+    if (node.is_object()) {
+        if (node.value("type", "") == "Image" && node.contains("fields") && node["fields"].contains("Sprite"))
+            keep(node["fields"]["Sprite"]);
+        for (const auto& [key, value] : node.items()) {
+            if (std::regex_match(key, iconField)) keep(value);
+            CollectSpriteNames(value, names);
+        }
+    } else if (node.is_array()) {
+        for (const Json& item : node) CollectSpriteNames(item, names);
+    }
+}
+
 std::set<std::string> SpriteNamesInAssets() {
-    const std::regex field("\"(Sprite|Icon|DarkIcon|_sprite|_[A-Za-z]*Icon)\"\\s*:\\s*\"([^\"@][^\"]*)\"");
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(VOREL_ASSET_DIR)) {
         if (entry.path().extension() != ".json") continue;
         std::ifstream in(entry.path());
-        std::stringstream text;
-        text << in.rdbuf();
-        const std::string all = text.str();
-        for (std::sregex_iterator it(all.begin(), all.end(), field), end; it != end; ++it) names.insert((*it)[2]);
+        CollectSpriteNames(Json::parse(in), names);
     }
     return names;
 }
