@@ -104,7 +104,7 @@ void main() {
         vec3 small = normalize(transpose(mat3(u_toLocal)) * (texel.rgb * 2.0 - 1.0));
         n = normalize(facet * 0.5 + small * 0.5);
         if (dot(n, toEye) < 0.05) n = normalize(n + toEye * (0.05 - dot(n, toEye)));
-        shade = 0.4 + 1.1 * mix(FacetShade(facet), texel.a, 0.75);
+        shade = 0.55 + 0.95 * mix(FacetShade(facet), texel.a, 0.75);
         sparkle = texel.a;
     }
     float facing = clamp(dot(n, toEye), 0.0, 1.0);
@@ -145,7 +145,10 @@ void main() {
     float toward = max(dot(reflect(u_sunDir, n), toEye), 0.0);
     color += u_sunColor * (pow(toward, 48.0) * 1.6 + pow(toward, 6.0) * 0.3);
     // A polished stone: brighter for its many small mirrors, its facets' edges lit.
-    color = mix(color, color * 1.15 + mirrored * 0.1, u_polish);
+    // One small facet in eight or so mirrors the light full on, and twinkles.
+    color = mix(color, color * 1.1 + mirrored * 0.1, u_polish);
+    float twinkle = 0.6 + 0.4 * sin(u_time * 3.0 + sparkle * 40.0);
+    color += vec3(0.45) * smoothstep(0.84, 0.96, sparkle) * twinkle * u_polish;
 
     // The glow: the body lit from within, and now and then a facet flashing white,
     // more often the more it glows and once it is polished.

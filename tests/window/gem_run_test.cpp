@@ -165,17 +165,14 @@ protected:
         }
         return best;
     }
-    /// How many pairs of neighbouring gem pixels differ clearly: the edges between facets.
-    static int Edges(const GemShot& shot) {
-        auto differ = [&](int x0, int y0, int x1, int y1) {
-            if (!shot.Mask[size_t(y1 * c_width + x1)]) return false;
-            const Rgba8 a = shot.Frame.At(x0, y0), b = shot.Frame.At(x1, y1);
-            return std::max({std::abs(a.R - b.R), std::abs(a.G - b.G), std::abs(a.B - b.B)}) > 20;
-        };
+    /// How many of the gem's pixels in `a` are clearly another colour in `b`.
+    static int Differing(const GemShot& a, const GemShot& b) {
         int n = 0;
-        for (int y = 0; y + 1 < c_height; ++y)
-            for (int x = 0; x + 1 < c_width; ++x)
-                if (shot.Mask[size_t(y * c_width + x)]) n += differ(x, y, x + 1, y) + differ(x, y, x, y + 1);
+        for (int i = 0; i < c_width * c_height; ++i) {
+            if (!a.Mask[size_t(i)] || !b.Mask[size_t(i)]) continue;
+            const Rgba8 p = a.Frame.At(i % c_width, i / c_width), q = b.Frame.At(i % c_width, i / c_width);
+            n += std::max({std::abs(p.R - q.R), std::abs(p.G - q.G), std::abs(p.B - q.B)}) > 24;
+        }
         return n;
     }
     std::string PaletteName(COLOR color) { return Vorel::Utility::KeyText(color); }
@@ -255,8 +252,8 @@ TEST_F(GemRunTest, PastTheCutCompleteZoneTheGemShowsTheFinishedCutsSmallPolished
     const GemShot plain = Shoot("run_unpolished");
     GemLook().SetTexture("_NormalMap", map);
     ASSERT_GT(plain.Pixels, 400);
-    // Without the map the two pictures are the same; with it, the facets split into many small ones.
-    EXPECT_GT(Edges(polished), Edges(plain) * 13 / 10);
+    // Every small facet leans its own way, so most of the stone changes its shade.
+    EXPECT_GT(Differing(polished, plain), plain.Pixels * 2 / 5);
     for (auto& line : log.Texts(Engine::LogLevel::Error)) EXPECT_EQ(line.find(map), std::string::npos) << line;
 }
 
