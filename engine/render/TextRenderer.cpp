@@ -32,7 +32,7 @@ void Push(std::vector<float>& out, const Vec3& v) { out.insert(out.end(), {v.x, 
 TextRenderer::TextRenderer(Device& device, const std::string& shaderFolder, const std::string& fontFile)
     : _device(device) {
     std::string error;
-    _atlas = FontAtlas::Load(fontFile, error);
+    _atlas = FontAtlas::Shared(fontFile, error);
     if (!_atlas) {
         Fail(error + " (DejaVu Sans Bold, from Debian's fonts-dejavu-core: scripts/deps.sh installs it)");
         return;

@@ -7,7 +7,7 @@
 // world but write no depth, and every text of a frame goes out in one draw,
 // farthest first.
 
-#include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,8 +30,8 @@ public:
     static constexpr float c_outlineLines = 0.07f;
     static constexpr int c_floatsPerVertex = 13;  ///< position, atlas point, fill colour, outline colour
 
-    /// Rasterises the font at `fontFile` into an atlas on `device` (which must outlive
-    /// it) and loads `<shaderFolder>/text.vert` and `.frag`. A font or shader that is
+    /// Sends the atlas of the font at `fontFile` (FontAtlas::Shared) to `device` (which
+    /// must outlive it) and loads `<shaderFolder>/text.vert` and `.frag`. A font or shader that is
     /// missing or fails leaves it not ready, Error() naming the file.
     TextRenderer(Gpu::Device& device, const std::string& shaderFolder, const std::string& fontFile);
     ~TextRenderer();
@@ -43,7 +43,7 @@ public:
     /// The font or shader failure, or empty.
     const std::string& Error() const { return _error; }
     /// The atlas the texts are drawn with (null if the font did not load).
-    const FontAtlas* Atlas() const { return _atlas ? &*_atlas : nullptr; }
+    const FontAtlas* Atlas() const { return _atlas.get(); }
 
     /// Lays out the enabled texts of active objects that `viewProjection` may show,
     /// as seen from `eye`, and sends their quads; call before the pass. Returns how
@@ -65,7 +65,7 @@ private:
     Gpu::Device& _device;
     bool _ready = false;
     std::string _error;
-    std::optional<FontAtlas> _atlas;
+    std::shared_ptr<const FontAtlas> _atlas;
     Gpu::ShaderId _shader;
     Gpu::PipelineId _pipeline;
     Gpu::TextureId _texture;

@@ -103,11 +103,24 @@ TEST(FontAtlas, AFileThatIsMissingOrNoFontIsRefusedByName) {
         const char* Says;
     };
     for (const Case& c : {Case{"/no/such/folder/Bold.ttf", "missing"}, Case{c_shaders + "/text.frag", "not a TrueType"}}) {
-        std::string error;
+        std::string error, shared;
         EXPECT_FALSE(FontAtlas::Load(c.Path, error));
         EXPECT_NE(error.find(c.Path), std::string::npos) << error;
         EXPECT_NE(error.find(c.Says), std::string::npos) << error;
+        EXPECT_EQ(FontAtlas::Shared(c.Path, shared), nullptr);
+        EXPECT_EQ(shared, error);
     }
+}
+
+TEST(FontAtlas, EveryRendererOfAProcessSharesTheAtlasOfAFont) {
+    std::string error;
+    const auto first = FontAtlas::Shared(c_font, error);
+    ASSERT_NE(first, nullptr) << error;
+    EXPECT_EQ(FontAtlas::Shared(c_font, error), first);
+    Gpu::NullDevice device;
+    TextRenderer a(device, c_shaders, c_font), b(device, c_shaders, c_font);
+    EXPECT_EQ(a.Atlas(), first.get());
+    EXPECT_EQ(b.Atlas(), first.get());
 }
 
 // ---- UTF-8 ------------------------------------------------------------------------------

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <mutex>
 #include <numeric>
 
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -101,6 +103,17 @@ std::optional<FontAtlas> FontAtlas::Load(const std::string& path, std::string& e
         return std::nullopt;
     }
     return FromFontData(bytes, path, error, options);
+}
+
+std::shared_ptr<const FontAtlas> FontAtlas::Shared(const std::string& path, std::string& error) {
+    static std::mutex guard;
+    static std::map<std::string, std::shared_ptr<const FontAtlas>> made;
+    const std::lock_guard lock(guard);
+    auto found = made.find(path);
+    if (found != made.end()) return found->second;
+    auto atlas = Load(path, error);
+    if (!atlas) return nullptr;  // not kept: a font installed later is found then
+    return made[path] = std::make_shared<const FontAtlas>(std::move(*atlas));
 }
 
 std::optional<FontAtlas> FontAtlas::FromFontData(std::span<const uint8_t> data, const std::string& name,

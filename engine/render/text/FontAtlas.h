@@ -10,6 +10,7 @@
 // Heights are up from the baseline.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -49,6 +50,10 @@ public:
     /// the fallback character.
     static std::optional<FontAtlas> Load(const std::string& path, std::string& error,
                                          const FontAtlasOptions& options = {});
+    /// The atlas of `path` with the default options, made the first time a path is
+    /// asked for and kept for the process, so that every renderer (the world's, the
+    /// UI's, each test's) shares one; null, with `error` as Load says, on failure.
+    static std::shared_ptr<const FontAtlas> Shared(const std::string& path, std::string& error);
     /// The same from the font file's bytes; `name` is what errors call it.
     static std::optional<FontAtlas> FromFontData(std::span<const uint8_t> font, const std::string& name,
                                                  std::string& error, const FontAtlasOptions& options = {});
