@@ -186,6 +186,11 @@ int Animator::TriggerCount(std::string_view name) const {
 
 const std::string& Animator::CurrentState() const { return _stateSet ? _state : EntryState; }
 
+float Animator::ClipDuration() const {
+    const AnimatorClip* clip = _clip.empty() ? nullptr : FindClip(_clip);
+    return clip ? clip->Duration : 0.0f;
+}
+
 void Animator::LateUpdate() { Advance(Time::DeltaTime()); }
 
 void Animator::Advance(float dt) {

@@ -1,8 +1,9 @@
 #pragma once
 // Named parameters that gameplay sets ("run", "play", "polish") and a small table
-// of clips they start. There is no skeleton or curve here yet: what a clip moves
-// is the renderer's business later; gameplay and tests only need to know which
-// clip plays, for how long, and in which state the animator settles.
+// of clips they start. There is no skeleton or curve here: what a clip moves is
+// the renderer's business (ClipCurves names the moves by clip and state);
+// gameplay and tests only need to know which clip plays, for how long, and in
+// which state the animator settles.
 
 #include <array>
 #include <map>
@@ -98,6 +99,8 @@ public:
     const std::string& CurrentClip() const { return _clip; }
     /// Seconds into the current clip; 0 when none plays.
     float ClipTime() const { return _clipTime; }
+    /// The current clip's Duration; 0 when none plays.
+    float ClipDuration() const;
     const std::string& CurrentState() const;
 
     // Records for tests and the transcript.

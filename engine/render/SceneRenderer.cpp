@@ -10,6 +10,7 @@
 #include "engine/log/Log.h"
 #include "engine/mesh/MeshFilter.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/render/AnimatedLooks.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Frustum.h"
@@ -140,6 +141,7 @@ private:
     ParticleRenderer _particles;
     TextureCache _textures;
     GemGlow _glow;
+    AnimatedLooks _moves;
     SceneLighting _lighting;
     bool _ready = false;
     std::string _error;
@@ -343,7 +345,8 @@ void SceneRendererImpl::Collect(Scene& scene, const View& view, FrameStats& stat
         if (!mesh) continue;
         const GpuMesh* gpu = _meshes.Get(*mesh);
         if (!gpu) continue;
-        const Mat4& model = renderer->Owner().GetTransform().LocalToWorld();
+        // The animators' moves are looks: applied here, to the drawn copy alone.
+        const Mat4 model = _moves.Apply(renderer->Owner(), renderer->Owner().GetTransform().LocalToWorld());
         const Vec3 center = Vec3(model * Vec4(gpu->Center, 1));
         const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
                                       glm::length(Vec3(model[2]))});
@@ -500,6 +503,7 @@ FrameStats SceneRendererImpl::Draw(World& world, const Viewport& viewport) {
 
     Scene& scene = world.GetScene();
     const View view = CameraView(scene, viewport);
+    _moves.Prepare(scene, world.GetClock().Time);
     Collect(scene, view, stats);
     _list.Build();
     const ParticleCamera particleView = ParticleView(view, viewport);
