@@ -92,6 +92,14 @@ def accessory_gate(name, at, left, right):
 
 # ---- the gem --------------------------------------------------------------------------
 
+# The gem's moves: a squash as it sets off, a bob while it runs, a settle when it
+# stops. The renderer shows them (by clip and state name); nothing else moves.
+GEM_ANIMATOR = {"Parameters": [{"Name": "run", "Kind": "Bool"}], "EntryState": "Idle",
+                "Clips": [{"Name": "Run", "Duration": 0.45, "State": "Running"},
+                          {"Name": "Stop", "Duration": 0.3, "State": "Idle"}],
+                "Transitions": [{"Parameter": "run", "Clip": "Run"},
+                                {"Parameter": "run", "Clip": "Stop", "WhenTrue": False}]}
+
 # The gem's own effects: looks only, the game just switches them on and off.
 # A glow gate leaves the gem twinkling for the rest of the run.
 GEM_SPARKLE = {"Shape": "Sphere", "ShapeRadius": 0.55, "StartSpeed": 0.35, "RateOverTime": 14,
@@ -132,7 +140,7 @@ def gem_body(cut, color, cut_groups, controller):
                 {"type": "BoxCollider", "fields": {"Size": [0.8, 1, 0.8], "Center": [0, 0.5, 0]}},
                 {"type": "BlobShadow", "fields": {"Radius": 0.55}},
                 {"type": "RigidBody", "fields": {"IsKinematic": True, "UseGravity": False}},
-                {"type": "Animator", "fields": {"Parameters": [{"Name": "run", "Kind": "Bool"}]}},
+                {"type": "Animator", "fields": GEM_ANIMATOR},
                 {"type": "PlayerAnimator"},
             ],
             "children": [
