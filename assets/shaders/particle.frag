@@ -1,7 +1,7 @@
 #version 300 es
 // The particle pictures, drawn from the quad's corner coordinates (-1..1) alone,
 // so that no texture is needed: a soft dot, a four-pointed sparkle, a bubble's
-// ring with its highlight, a lumpy smoke puff and a gold coin. The output is
+// ring with its highlight and a lumpy smoke puff. The output is
 // premultiplied: a glowing particle keeps its light but covers less behind it.
 precision mediump float;
 
@@ -14,7 +14,6 @@ in float v_fog;
 in float v_glow;
 out vec4 o_color;
 
-const int c_softDot = 0;
 const int c_sparkle = 1;
 const int c_bubble = 2;
 const int c_smoke = 3;
@@ -55,39 +54,15 @@ vec2 Smoke(vec2 p, float r) {
     return vec2(a * 0.9, 0.15 * exp(-dot(p - vec2(-0.1, 0.3), p - vec2(-0.1, 0.3)) * 6.0));
 }
 
-// The coin keeps colours of its own (gold face, darker rim, a shine across).
-vec4 Coin(vec2 p, float r) {
-    float edge = 1.0 - smoothstep(0.9, 0.96, r);
-    vec3 rim = vec3(0.86, 0.55, 0.10);
-    vec3 face = vec3(1.0, 0.80, 0.22);
-    vec3 col = mix(rim, face, smoothstep(0.74, 0.70, r));
-    // The raised inner ring, and a soft light from the top left.
-    col = mix(col, vec3(0.95, 0.66, 0.14), exp(-pow((r - 0.5) * 14.0, 2.0)) * 0.8);
-    col += vec3(0.35, 0.30, 0.18) * exp(-dot(p - vec2(-0.35, 0.4), p - vec2(-0.35, 0.4)) * 5.0);
-    float shine = exp(-pow((p.x + p.y + 0.15) * 5.0, 2.0)) * step(r, 0.7);
-    col = mix(col, vec3(1.0, 0.97, 0.85), shine * 0.55);
-    // A dark outline reads on any colour behind.
-    col = mix(vec3(0.45, 0.25, 0.04), col, smoothstep(0.96, 0.88, r));
-    return vec4(col, edge);
-}
-
 void main() {
     float r = length(v_uv);
     if (r > 1.0) discard;
-    vec3 color = v_color.rgb;
-    float alpha;
-    if (v_sprite == c_softDot || v_sprite == c_sparkle || v_sprite == c_bubble || v_sprite == c_smoke) {
-        vec2 look = v_sprite == c_softDot  ? SoftDot(r)
-                    : v_sprite == c_sparkle ? Sparkle(v_uv, r)
-                    : v_sprite == c_bubble  ? Bubble(v_uv, r)
-                                            : Smoke(v_uv, r);
-        alpha = look.x * v_color.a;
-        // Hot centres go to a warm white, not a cold one.
-        color = mix(color, vec3(1.0, 0.96, 0.82), look.y);
-    } else {
-        vec4 coin = Coin(v_uv, r);
-        color = coin.rgb * color;
-        alpha = coin.a * v_color.a;
-    }
+    vec2 look = v_sprite == c_sparkle ? Sparkle(v_uv, r)
+                : v_sprite == c_bubble  ? Bubble(v_uv, r)
+                : v_sprite == c_smoke   ? Smoke(v_uv, r)
+                                        : SoftDot(r);
+    float alpha = look.x * v_color.a;
+    // Hot centres go to a warm white, not a cold one.
+    vec3 color = mix(v_color.rgb, vec3(1.0, 0.96, 0.82), look.y);
     o_color = vec4(mix(color, u_fogColor, v_fog) * alpha, alpha * (1.0 - v_glow));
 }

@@ -1,17 +1,16 @@
 #version 300 es
-// One particle as a quad that faces the camera, or a sprite laid on the screen:
-// per instance its centre and size, its colour, its spin and which picture it is.
+// One particle as a quad that faces the camera: per instance its centre and
+// size, its colour, its spin, which picture it is and how much it glows.
 in vec2 a_corner;
-in vec4 i_posSize;  // world centre and size across; on the screen: clip-space centre and half height
+in vec4 i_posSize;  // world centre and size across
 in vec4 i_color;
-in vec4 i_look;     // x: spin in radians, y: sprite, z: 1 on the screen, w: glow (how much it adds rather than covers)
+in vec4 i_look;     // x: spin in radians, y: sprite, z: glow (how much it adds rather than covers)
 
 uniform mat4 u_viewProj;
 uniform vec3 u_cameraPos;
 uniform vec3 u_cameraRight;
 uniform vec3 u_cameraUp;
 uniform vec2 u_fogRange;  // start and end distance; end <= start: no fog
-uniform float u_aspect;   // viewport height over width
 
 out vec2 v_uv;
 out vec4 v_color;
@@ -26,13 +25,8 @@ void main() {
     v_uv = a_corner;
     v_color = i_color;
     v_sprite = int(i_look.y + 0.5);
-    v_glow = i_look.w;
+    v_glow = i_look.z;
     v_fog = 0.0;
-    if (i_look.z > 0.5) {
-        // In front of everything the world drew.
-        gl_Position = vec4(i_posSize.xy + vec2(turned.x * u_aspect, turned.y) * i_posSize.w, -1.0, 1.0);
-        return;
-    }
     vec3 world = i_posSize.xyz + (u_cameraRight * turned.x + u_cameraUp * turned.y) * (0.5 * i_posSize.w);
     if (u_fogRange.y > u_fogRange.x)
         v_fog = smoothstep(u_fogRange.x, u_fogRange.y, length(i_posSize.xyz - u_cameraPos));

@@ -19,7 +19,7 @@ namespace Engine {
 /// Where new particles start and which way they go, in the system's own space.
 enum class ParticleShape { Point, Sphere, Cone, Box };
 /// The picture of one particle, drawn by the particle shader.
-enum class ParticleSprite { SoftDot, Sparkle, Bubble, Smoke, Coin };
+enum class ParticleSprite { SoftDot, Sparkle, Bubble, Smoke };
 
 template <>
 struct EnumNames<ParticleShape> {
@@ -33,12 +33,11 @@ struct EnumNames<ParticleShape> {
 
 template <>
 struct EnumNames<ParticleSprite> {
-    static constexpr std::array<std::pair<ParticleSprite, std::string_view>, 5> Values{{
+    static constexpr std::array<std::pair<ParticleSprite, std::string_view>, 4> Values{{
         {ParticleSprite::SoftDot, "SoftDot"},
         {ParticleSprite::Sparkle, "Sparkle"},
         {ParticleSprite::Bubble, "Bubble"},
         {ParticleSprite::Smoke, "Smoke"},
-        {ParticleSprite::Coin, "Coin"},
     }};
 };
 
@@ -74,7 +73,7 @@ public:
     float Spin = 0;              ///< degrees per second, either way
     float Flicker = 0;           ///< 0..1: how much size and brightness waver, as flames do
     ParticleSprite Sprite = ParticleSprite::SoftDot;
-    bool Additive = false;       ///< adds light (sparkles, fire) instead of covering (dust, water)
+    bool Additive = false;       ///< glows: adds light and covers less (sparkles, fire); else covers (dust, water)
     int Seed = 0;                ///< varies the pattern of systems that are otherwise alike
 
     static void Fields(FieldList& f);

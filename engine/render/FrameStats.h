@@ -14,7 +14,6 @@ struct FrameStats {
     int MeshUploads = 0;     ///< meshes sent to the GPU this frame (new or changed)
     size_t MeshBytes = 0;    ///< their vertex and index bytes
     int Particles = 0;       ///< particles drawn, in at most two draws
-    int ScreenSprites = 0;   ///< sprites drawn over the world (the flying money icons)
     int Refusals = 0;        ///< device calls refused this frame (0 unless something is wrong)
 };
 

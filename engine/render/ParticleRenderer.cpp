@@ -6,10 +6,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/ParticleLook.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/ScreenSprite.h"
 #include "engine/render/ShaderFiles.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/RectTransform.h"
 
 namespace Engine {
 
@@ -34,18 +31,10 @@ Rgba Times(const Rgba& a, const Rgba& b) { return {a.r * b.r, a.g * b.g, a.b * b
 /// game's pale world pure addition would turn every flame white.
 constexpr float c_glow = 0.45f;
 
-void PushInstance(std::vector<float>& out, Vec3 at, float size, const Rgba& c, float angle, ParticleSprite sprite,
-                  bool screen, float glow) {
-    out.insert(out.end(), {at.x, at.y, at.z, size, c.r, c.g, c.b, c.a, angle, float(int(sprite)),
-                           screen ? 1.0f : 0.0f, glow});
-}
-
-/// The rect of the root canvas above `object`, or the reference screen without one.
-Rect ScreenRectAbove(const GameObject& object) {
-    const Canvas* root = nullptr;
-    for (const GameObject* o = &object; o; o = o->Parent())
-        if (auto* canvas = o->GetComponent<Canvas>(); canvas && canvas->IsRoot()) root = canvas;
-    return root ? root->CanvasRect() : Rect{{0, 0}, Canvas::c_referenceResolution};
+void PushInstance(std::vector<float>& out, const ParticlePose& pose, ParticleSprite sprite, float glow) {
+    const Vec3& at = pose.Position;
+    const Rgba& c = pose.Color;
+    out.insert(out.end(), {at.x, at.y, at.z, pose.Size, c.r, c.g, c.b, c.a, pose.Angle, float(int(sprite)), glow, 0});
 }
 
 }  // namespace
@@ -57,8 +46,7 @@ ParticleRenderer::ParticleRenderer(Device& device, const std::string& shaderFold
                                      {"u_cameraRight", UniformType::Vec3},
                                      {"u_cameraUp", UniformType::Vec3},
                                      {"u_fogColor", UniformType::Vec3},
-                                     {"u_fogRange", UniformType::Vec2},
-                                     {"u_aspect", UniformType::Float}},
+                                     {"u_fogRange", UniformType::Vec2}},
                                     {}};
     auto desc = ReadShaderFiles(shaderFolder, "particle", "particle", interface, _error);
     if (desc) _shader = device.MakeShader(*desc);
@@ -100,51 +88,27 @@ void ParticleRenderer::Collect(const Scene& scene, const ParticleCamera& camera)
     _data.clear();
     _scratch.clear();
     _order.clear();
-    _particles = _sprites = 0;
+    _particles = 0;
     _streamed = false;
     if (!_ready) return;
-    CollectSystems(scene, camera);
-    CollectSprites(scene);
-    _streamed = Stream();
-}
-
-void ParticleRenderer::CollectSystems(const Scene& scene, const ParticleCamera& camera) {
     for (const ParticleSystem* system : scene.FindObjectsOfType<ParticleSystem>()) {
         if (!system->Enabled() || system->Particles().empty()) continue;
         const Mat4& toWorld = system->Owner().GetTransform().LocalToWorld();
         const Rgba tint = MaterialTint(*system);
         for (const Particle& particle : system->Particles()) {
             ParticlePose pose = PoseOf(*system, particle, toWorld);
-            pose.Color = Times(pose.Color, tint);
             if (pose.Size <= 0) continue;
+            pose.Color = Times(pose.Color, tint);
             _order.push_back({glm::length(pose.Position - camera.Position), _scratch.size()});
-            PushInstance(_scratch, pose.Position, pose.Size, pose.Color, pose.Angle, system->Sprite, false,
-                         system->Additive ? c_glow : 0.0f);
+            PushInstance(_scratch, pose, system->Sprite, system->Additive ? c_glow : 0.0f);
             ++_particles;
         }
     }
     // Particles cover what is behind them, some less than others: the far ones first.
-    std::sort(_order.begin(), _order.end(), [](const Sorted& a, const Sorted& b) { return a.Depth > b.Depth; });
-    for (const Sorted& s : _order)
-        _data.insert(_data.end(), _scratch.begin() + long(s.First), _scratch.begin() + long(s.First) + c_instanceFloats);
-}
-
-void ParticleRenderer::CollectSprites(const Scene& scene) {
-    for (const ScreenSprite* sprite : scene.FindObjectsOfType<ScreenSprite>()) {
-        if (!sprite->Enabled()) continue;
-        const auto* rect = sprite->GetComponent<RectTransform>();
-        if (!rect) continue;
-        const Rect screen = ScreenRectAbove(sprite->Owner());
-        const Rect box = rect->WorldRect();
-        if (screen.Size().x <= 0 || screen.Size().y <= 0) continue;
-        // In clip space: the centre as shares of the screen, the size as a share of
-        // its height, kept round on any aspect by the shader.
-        const Vec2 share = (box.Center() - screen.Min) / screen.Size();
-        const float halfHeight = box.Size().y / screen.Size().y;
-        PushInstance(_data, {share.x * 2 - 1, share.y * 2 - 1, 0}, halfHeight, sprite->Tint, 0, sprite->Sprite, true,
-                     0);
-        ++_sprites;
-    }
+    std::sort(_order.begin(), _order.end(), [](const Sorted& x, const Sorted& y) { return x.Depth > y.Depth; });
+    for (const Sorted& o : _order)
+        _data.insert(_data.end(), _scratch.begin() + long(o.First), _scratch.begin() + long(o.First) + c_instanceFloats);
+    _streamed = Stream();
 }
 
 bool ParticleRenderer::Stream() {
@@ -163,35 +127,22 @@ bool ParticleRenderer::Stream() {
 }
 
 void ParticleRenderer::DrawWorld(const ParticleCamera& camera) {
-    if (_streamed) DrawRange(camera, 0, _particles, false);
-}
-
-void ParticleRenderer::DrawScreen(const ParticleCamera& camera) {
-    if (_streamed) DrawRange(camera, _particles, _sprites, true);
-}
-
-void ParticleRenderer::DrawRange(const ParticleCamera& camera, int first, int count, bool screen) {
-    if (count <= 0) return;
+    if (!_streamed || _particles == 0) return;
     std::vector<float> u;
-    u.reserve(32);
+    u.reserve(30);
     const Mat4& m = camera.ViewProjection;
     u.insert(u.end(), &m[0][0], &m[0][0] + 16);
     for (const Vec3& v : {camera.Position, camera.Right, camera.Up}) u.insert(u.end(), {v.x, v.y, v.z});
-    u.insert(u.end(), {camera.FogColor.r, camera.FogColor.g, camera.FogColor.b});
-    // Screen sprites are never in fog.
-    const bool fog = !screen && camera.FogEnd > camera.FogStart;
-    u.insert(u.end(), {camera.FogStart, fog ? camera.FogEnd : 0.0f});
-    u.push_back(float(camera.Height) / float(std::max(camera.Width, 1)));
+    u.insert(u.end(), {camera.FogColor.r, camera.FogColor.g, camera.FogColor.b, camera.FogStart, camera.FogEnd});
 
     Bindings b;
     b.VertexBuffers[0] = _corners;
     b.VertexBuffers[1] = _instances;
-    b.VertexOffsets[1] = first * c_instanceBytes;
     b.IndexBuffer = _indices;
     _device.ApplyPipeline(_pipeline);
     _device.ApplyBindings(b);
     _device.ApplyUniforms(u);
-    _device.Draw(0, 6, count);
+    _device.Draw(0, 6, _particles);
 }
 
 }  // namespace Engine

@@ -1,7 +1,6 @@
 #pragma once
-// Draws every live particle of a frame as a camera-facing quad, and the screen
-// sprites over the world: all particles in one instanced draw, back to front,
-// the screen sprites in a second. Colours are premultiplied by coverage, so a
+// Draws every live particle of a frame as a camera-facing quad, all in one
+// instanced draw, back to front. Colours are premultiplied by coverage, so a
 // glowing (additive) particle and a covering one share the draw: the glowing one
 // simply covers less of what is behind it. Each particle's place comes from
 // ParticleLook, from its seed and its age, so drawing reads the simulation and
@@ -25,13 +24,11 @@ struct ParticleCamera {
     Rgba FogColor;
     float FogStart = 0;
     float FogEnd = 0;     ///< no fog unless beyond FogStart
-    int Width = 1;        ///< the viewport, in pixels
-    int Height = 1;
 };
 
 class ParticleRenderer {
 public:
-    /// Instance floats: position and size, colour, then angle, sprite, whether it is on the screen and its glow.
+    /// Instance floats: position and size, colour, then angle, sprite, glow and one unused.
     static constexpr int c_instanceFloats = 12;
 
     /// Loads assets/shaders particle.vert and .frag from `shaderFolder` and makes the
@@ -47,18 +44,14 @@ public:
     /// The shader or pipeline failure, or empty.
     const std::string& Error() const { return _error; }
 
-    /// Reads the playing particle systems and the screen sprites of `scene` and sends
-    /// their instances to the device; call before the pass begins.
+    /// Reads the playing particle systems of `scene` and sends their instances to the
+    /// device; call before the pass begins.
     void Collect(const Scene& scene, const ParticleCamera& camera);
     /// Draws the world's particles (at most one draw); call after the transparent objects.
     void DrawWorld(const ParticleCamera& camera);
-    /// Draws the screen sprites (at most one draw); call last, over everything else.
-    void DrawScreen(const ParticleCamera& camera);
 
     /// Particles collected for this frame.
     int ParticleCount() const { return _particles; }
-    /// Screen sprites collected for this frame.
-    int SpriteCount() const { return _sprites; }
 
 private:
     struct Sorted {
@@ -66,10 +59,7 @@ private:
         size_t First;  ///< index of its first float in _scratch
     };
 
-    void CollectSystems(const Scene& scene, const ParticleCamera& camera);
-    void CollectSprites(const Scene& scene);
     bool Stream();
-    void DrawRange(const ParticleCamera& camera, int first, int count, bool screen);
 
     Gpu::Device& _device;
     bool _ready = false;
@@ -79,10 +69,10 @@ private:
     Gpu::BufferId _corners, _indices, _instances;
     size_t _capacity = 0;  ///< bytes of _instances
 
-    std::vector<float> _data;     ///< the particles back to front, then the screen sprites
+    std::vector<float> _data;     ///< the particles back to front
     std::vector<float> _scratch;  ///< the particles before sorting
     std::vector<Sorted> _order;
-    int _particles = 0, _sprites = 0;
+    int _particles = 0;
     bool _streamed = false;
 };
 

@@ -4,7 +4,6 @@
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/ScreenSprite.h"
 
 namespace Engine {
 
@@ -12,7 +11,6 @@ void RegisterRenderTypes() {
     RegisterType<Renderer>("Renderer");
     RegisterType<Material>("Material");
     RegisterType<BlobShadow>("BlobShadow");
-    RegisterType<ScreenSprite>("ScreenSprite");
 }
 
 }  // namespace Engine

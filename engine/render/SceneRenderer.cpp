@@ -123,7 +123,7 @@ private:
     }
 
     bool ParticlesReady();
-    ParticleCamera ParticleView(const View& view, const Viewport& viewport) const;
+    ParticleCamera ParticleView(const View& view) const;
     View CameraView(Scene& scene, const Viewport& viewport) const;
     void Collect(Scene& scene, const View& view, FrameStats& stats);
     /// Packs the own uniform block of a renderer drawn by a look that takes one, and its glow; returns the block's number.
@@ -330,10 +330,9 @@ bool SceneRendererImpl::ParticlesReady() {
     return _particles.IsReady();
 }
 
-ParticleCamera SceneRendererImpl::ParticleView(const View& view, const Viewport& viewport) const {
-    return {view.ViewProjection,  view.Position,       view.Rotation * Vec3(1, 0, 0), view.Rotation * Vec3(0, 1, 0),
-            _lighting.Horizon,    _lighting.FogStart,  _lighting.FogEnd,              viewport.Width,
-            viewport.Height};
+ParticleCamera SceneRendererImpl::ParticleView(const View& view) const {
+    return {view.ViewProjection, view.Position,      view.Rotation * Vec3(1, 0, 0), view.Rotation * Vec3(0, 1, 0),
+            _lighting.Horizon,   _lighting.FogStart, _lighting.FogEnd};
 }
 
 void SceneRendererImpl::Collect(Scene& scene, const View& view, FrameStats& stats) {
@@ -506,7 +505,7 @@ FrameStats SceneRendererImpl::Draw(World& world, const Viewport& viewport) {
     _moves.Prepare(scene, world.GetClock().Time);
     Collect(scene, view, stats);
     _list.Build();
-    const ParticleCamera particleView = ParticleView(view, viewport);
+    const ParticleCamera particleView = ParticleView(view);
     _particles.Collect(scene, particleView);
     const bool streamed = Stream(_instances, _instanceCapacity, _list.InstanceData(), "instances") &&
                           Stream(_shadowInstances, _shadowCapacity, _shadowData, "shadow instances");
@@ -524,7 +523,6 @@ FrameStats SceneRendererImpl::Draw(World& world, const Viewport& viewport) {
         }
         _texts.Draw(view.ViewProjection, view.Position, _lighting);
         _particles.DrawWorld(particleView);
-        _particles.DrawScreen(particleView);
         _device.EndPass();
     }
     _meshes.DropGone();
@@ -536,7 +534,6 @@ FrameStats SceneRendererImpl::Draw(World& world, const Viewport& viewport) {
     stats.MeshUploads = _meshes.Uploads();
     stats.MeshBytes = _meshes.UploadBytes();
     stats.Particles = _particles.ParticleCount();
-    stats.ScreenSprites = _particles.SpriteCount();
     return stats;
 }
 

@@ -16,11 +16,7 @@
 #include "engine/render/ParticleRenderer.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/SceneRenderer.h"
-#include "engine/render/ScreenSprite.h"
 #include "engine/render/gpu/NullDevice.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/UiTypes.h"
 
 using namespace Engine;
 
@@ -34,7 +30,6 @@ protected:
     ParticleDrawTest() {
         RegisterRenderTypes();
         RegisterFxTypes();
-        RegisterUiTypes();
         scene.CreateObject("Camera").AddComponent<CameraBrain>();
     }
 
@@ -192,7 +187,7 @@ protected:
     std::vector<Gpu::RecordedDraw> ParticleDraws() const {
         std::vector<Gpu::RecordedDraw> out;
         for (auto& d : device.Draws())
-            if (d.Count == 6 && d.Bound.VertexBuffers[1] && d.Uniforms.size() == 31) out.push_back(d);
+            if (d.Count == 6 && d.Bound.VertexBuffers[1] && d.Uniforms.size() == 30) out.push_back(d);
         return out;
     }
     /// Instance `i`'s first four floats (position and size) in a recorded draw.
@@ -240,34 +235,11 @@ TEST_F(ParticleFrameTest, AllParticlesOfAFrameTakeOneDrawFarthestFirstGlowingOrN
         const float d = glm::length(Vec3(Instance(draws[0], i)));
         EXPECT_LE(d, last + 1e-4f) << i;
         last = d;
-        glowing += Instance(draws[0], i, 8).w > 0;
+        glowing += Instance(draws[0], i, 8).z > 0;
     }
     size_t glowingLive = 0;
     for (auto* s : systems) glowingLive += s->Additive ? s->ParticleCount() : 0;
     EXPECT_EQ(size_t(glowing), glowingLive);
-}
-
-TEST_F(ParticleFrameTest, ScreenSpritesAreDrawnInOneMoreDrawWhereTheirRectSits) {
-    GameObject& canvas = scene.CreateObject("Canvas");
-    canvas.AddComponent<Canvas>();
-    for (Vec2 at : {Vec2(0.25f, 0.75f), Vec2(0.5f, 0.5f), Vec2(0.9f, 0.1f)}) {
-        GameObject& coin = scene.CreateObject("Coin", &canvas);
-        auto& rect = coin.AddComponent<RectTransform>();
-        rect.AnchorMin = rect.AnchorMax = at;
-        rect.SizeDelta = {90, 90};
-        coin.AddComponent<ScreenSprite>();
-    }
-    world.Step(c_dt);
-    const FrameStats stats = Frame();
-    EXPECT_EQ(stats.ScreenSprites, 3);
-    const auto draws = ParticleDraws();
-    ASSERT_EQ(draws.size(), 1u);
-    ASSERT_EQ(draws[0].Instances, 3);
-    // In clip space: (0.25, 0.75) of the screen is (-0.5, 0.5); marked as on the screen.
-    EXPECT_NEAR(Instance(draws[0], 0).x, -0.5f, 1e-4f);
-    EXPECT_NEAR(Instance(draws[0], 0).y, 0.5f, 1e-4f);
-    EXPECT_EQ(Instance(draws[0], 0, 8).z, 1);
-    EXPECT_EQ(Instance(draws[0], 0, 8).y, float(int(ParticleSprite::Coin)));
 }
 
 }  // namespace

@@ -1,14 +1,9 @@
-// Particles and screen sprites on the GL device: an additive particle lights the
-// picture where its system stands and nowhere else, the world in front of it
-// hides it, and a money icon shows gold where its rect lies on the screen.
+// Particles on the GL device: a glowing particle lights the picture where its
+// system stands and nowhere else, and the world in front of it hides it.
 
 #include "tests/render/RenderFixture.h"
 
 #include "engine/fx/ParticleSystem.h"
-#include "engine/render/ScreenSprite.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/UiTypes.h"
 
 namespace RenderTest {
 namespace {
@@ -69,25 +64,6 @@ TEST_F(GlParticles, AnOpaqueObjectInFrontHidesAParticle) {
     Image hidden = Later("particle_hidden");
     auto [x, y] = PixelOf(at);
     EXPECT_LT(hidden.At(x, y).R, 120) << Describe(hidden.At(x, y));
-}
-
-TEST_F(GlParticles, AMoneyIconShowsGoldWhereItsRectSitsOnTheScreen) {
-    RegisterUiTypes();
-    GameObject& canvas = scene.CreateObject("Canvas");
-    canvas.AddComponent<Canvas>();
-    GameObject& coin = scene.CreateObject("Coin", &canvas);
-    auto& rect = coin.AddComponent<RectTransform>();
-    rect.AnchorMin = rect.AnchorMax = {0.25f, 0.75f};
-    rect.SizeDelta = {200, 200};
-    coin.AddComponent<ScreenSprite>();
-    Image image = Later("money_icon");
-    // Rows from the top: three quarters up is a quarter down.
-    const Rgba8 centre = image.At(c_width / 4, c_height / 4);
-    EXPECT_GT(centre.R, 200) << Describe(centre);
-    EXPECT_GT(centre.G, 140) << Describe(centre);
-    EXPECT_LT(centre.B, 120) << Describe(centre);
-    const Rgba8 away = image.At(3 * c_width / 4, c_height / 4);
-    EXPECT_GT(away.B, 150) << Describe(away);  // the sky, not gold
 }
 
 }  // namespace
