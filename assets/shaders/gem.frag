@@ -152,7 +152,7 @@ void main() {
 
     // The glow: the body lit from within, and now and then a facet flashing white,
     // more often the more it glows and once it is polished.
-    color += v_emission * 0.4;
+    color += v_emission * (0.2 + 0.5 * pow(1.0 - facing, 2.0));
     float flash = pow(max(sin(u_time * 2.3 + FacetShade(facet) * 6.2832 + sparkle * 61.0), 0.0), 40.0);
     color += vec3(flash) * (0.25 * u_glow + 0.5 * u_polish * (0.3 + u_glow));
 

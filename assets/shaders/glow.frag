@@ -22,15 +22,15 @@ float Star(vec2 q) {
 void main() {
     float d = length(v_local);
     // Deep in the gem's colour at the rim, paler toward the middle the stone hides.
-    float halo = pow(max(1.0 - d, 0.0), 3.0);
-    vec3 tint = mix(v_color.rgb, vec3(1.0), 0.15 + 0.35 * halo);
-    vec3 color = tint * halo * 0.7;
+    float halo = pow(max(1.0 - d, 0.0), 3.5);
+    vec3 tint = mix(v_color.rgb, vec3(1.0), 0.1 + 0.3 * halo);
+    vec3 color = tint * halo * 0.55;
     for (int k = 0; k < 4; ++k) {
         float cycle = u_time * 0.8 + float(k) * 0.25 + v_seed;
         float n = floor(cycle);
         float flash = sin(3.14159 * fract(cycle));
         float angle = Hash(n * 7.13 + float(k) * 1.7 + v_seed) * 6.2832;
-        float radius = 0.3 + 0.14 * Hash(n * 3.1 + float(k) + v_seed);
+        float radius = 0.36 + 0.12 * Hash(n * 3.1 + float(k) + v_seed);
         vec2 q = (v_local - vec2(cos(angle), sin(angle)) * radius) * 6.0;
         color += vec3(1.0) * Star(q) * flash * flash * flash;
     }

@@ -21,7 +21,7 @@ void main() {
     float back = r * 0.9;
     vec3 center = i_center.xyz + toGem / distance * back;
     // Grown by as much as setting it back shrinks it on screen.
-    float size = r * 2.4 * (distance + back) / distance;
+    float size = r * 2.1 * (distance + back) / distance;
     v_local = a_corner;
     v_color = i_color;
     v_seed = float(gl_InstanceID) * 0.618;
