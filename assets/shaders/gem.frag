@@ -79,8 +79,11 @@ vec2 InnerFacets(vec3 eyeRay, vec3 n) {
 // `width` thick in the world but never thinner than about a pixel and a half, with
 // a soft edge one pixel wide. A facet lying in the plane is a cut face, not a line.
 float LineCover(vec4 plane, float width, vec3 n) {
-    float d = abs(dot(plane.xyz, v_world) - plane.w);
-    float pixel = max(fwidth(dot(plane.xyz, v_world)), 1e-6);
+    // Measured from the camera, whose own distance to the plane is one number for
+    // the whole draw, so the slope on screen stays smooth far down the track.
+    float along = dot(plane.xyz, v_view);
+    float d = abs(along + (dot(plane.xyz, u_cameraPos) - plane.w));
+    float pixel = max(fwidth(along), 1e-6);
     float half_ = max(width * 0.5, pixel * 0.75);
     float across = smoothstep(0.03, 0.12, 1.0 - abs(dot(n, plane.xyz)));
     return (1.0 - smoothstep(half_ - pixel * 0.5, half_ + pixel * 0.5, d)) * across;
