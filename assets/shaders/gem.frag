@@ -31,6 +31,8 @@ uniform sampler2D u_normalMap;
 
 in vec3 v_world;
 in vec3 v_view;
+in vec3 v_local;
+in vec3 v_localView;
 in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_color;
@@ -65,9 +67,11 @@ vec2 Octahedral(vec3 d) {
 // bent into the stone shifts the star as the stone turns. Some facets mirror the
 // light back, some are dark. Returns a brightness for the body's colour; y: how
 // much of it is white fire.
-vec2 InnerFacets(vec3 eyeRay, vec3 n) {
-    vec3 local = ((u_toLocal * vec4(v_world, 1.0)).xyz - u_localCenter.xyz) / u_localCenter.w;
-    vec3 inward = normalize(mat3(u_toLocal) * refract(eyeRay, n, 1.0 / 2.42));
+vec2 InnerFacets() {
+    vec3 n = normalize(cross(dFdx(v_localView), dFdy(v_localView)));
+    if (dot(n, v_localView) > 0.0) n = -n;
+    vec3 local = (v_local - u_localCenter.xyz) / u_localCenter.w;
+    vec3 inward = normalize(refract(normalize(v_localView), n, 1.0 / 2.42));
     vec2 p = local.xz + inward.xz * 0.45;
     float ring = floor(min(length(p) * 3.2, 2.999));
     float sector = floor(atan(p.y, p.x) / 6.2832 * 8.0 + 0.5 * mod(ring, 2.0));
@@ -102,8 +106,7 @@ void main() {
     // map, each leaning its own way and with its own shade.
     float sparkle = 0.0;
     if (u_polish > 0.5) {
-        vec3 local = (u_toLocal * vec4(v_world, 1.0)).xyz - u_localCenter.xyz;
-        vec4 texel = texture(u_normalMap, Octahedral(normalize(local)));
+        vec4 texel = texture(u_normalMap, Octahedral(normalize(v_local - u_localCenter.xyz)));
         vec3 small = normalize(transpose(mat3(u_toLocal)) * (texel.rgb * 2.0 - 1.0));
         n = normalize(facet * 0.5 + small * 0.5);
         if (dot(n, toEye) < 0.05) n = normalize(n + toEye * (0.05 - dot(n, toEye)));
@@ -129,7 +132,7 @@ void main() {
                       Sky(refract(eyeRay, n, 1.0 / 2.56)).b);
     vec3 color = lit * mix(vec3(1.0), inner * 1.3, 0.3);
     // Facets turned to the eye show the inside of the stone, grazing ones the world.
-    vec2 inside = InnerFacets(eyeRay, n);
+    vec2 inside = InnerFacets();
     vec3 seen = (body * inside.x + vec3(inside.y) * 0.5) * (u_sunColor * 0.5 + u_skyAmbient * 1.1);
     color = mix(color, seen * mix(vec3(1.0), inner * 1.3, 0.3), 0.55 * facing);
 

@@ -23,6 +23,13 @@ bool GemSurface::IsUnused(const Vec4& position, const Vec4& normal) {
     return Vec3(position) == Vec3(0) && Vec3(normal) == Vec3(0, 0, 1);
 }
 
+bool GemSurface::CarriesOwn(const Material& m) {
+    for (const char* name : {"_Emission", "_LineColor", "_planePositions", "_cutPlanePositions", "_tLineThickness",
+                             "_LineThickness"})
+        if (m.HasProperty(name)) return true;
+    return !m.GetTexture("_NormalMap").empty();
+}
+
 std::vector<Gpu::UniformDecl> GemSurface::Uniforms() {
     using Gpu::UniformType;
     return {{"u_toLocal", UniformType::Mat4},  {"u_localCenter", UniformType::Vec4},

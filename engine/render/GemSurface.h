@@ -24,6 +24,11 @@ public:
     /// A plane entry the game leaves unused: at the origin, facing +Z.
     static bool IsUnused(const Vec4& position, const Vec4& normal);
 
+    /// Whether a material carries anything of the block's own (cut planes, lines, a
+    /// glow, a normal map), so that its object must be drawn alone; stones that carry
+    /// none (the carat pickups) are drawn instanced with a block of their mesh.
+    static bool CarriesOwn(const Material& material);
+
     /// The uniforms of the block, in the order Pack writes them.
     static std::vector<Gpu::UniformDecl> Uniforms();
     /// The sampler of the normal map, at texture unit 0.

@@ -153,7 +153,7 @@ private:
     struct Look {
         std::string Name;
         PipelineId Opaque, Transparent;
-        bool OwnBlock = false;  ///< each object drawn alone with its material's block (the gem)
+        bool OwnBlock = false;  ///< takes the gem's block: its own for each object that carries one, else its mesh's
     };
     std::vector<Look> _looks;
     std::unordered_map<std::string, int> _lookByName;
@@ -357,7 +357,7 @@ void SceneRendererImpl::Collect(Scene& scene, const View& view, FrameStats& stat
         const Surface surface = SurfaceOf(material);
         const int look = LookOf(material);
         const int pipeline = look * 2 + (surface.Transparent ? 1 : 0);
-        const int block = _looks[size_t(look)].OwnBlock
+        const int block = _looks[size_t(look)].OwnBlock && GemSurface::CarriesOwn(*material)
                               ? AddBlock(*renderer, *material, model, *gpu, center, gpu->Radius * scale, surface)
                               : -1;
         _list.Add({pipeline, gpu, model, surface.Color, surface.Emission, glm::length(center - view.Position), block},
@@ -465,6 +465,15 @@ void SceneRendererImpl::DrawBatches(const std::vector<DrawBatch>& batches, const
             own.assign(uniforms.begin(), uniforms.end());
             const auto first = _blocks.begin() + ptrdiff_t(batch.Block) * GemSurface::Floats();
             own.insert(own.end(), first, first + GemSurface::Floats());
+            _device.ApplyUniforms(own);
+        } else if (_looks[size_t(batch.Pipeline / 2)].OwnBlock) {
+            // Stones with nothing of their own (the carat pickups) share one draw
+            // and a block of their mesh: no lines, no polish.
+            b.Textures[0] = _textures.Flat();
+            _device.ApplyBindings(b);
+            own.assign(uniforms.begin(), uniforms.end());
+            static const Material c_plain;
+            GemSurface::Pack(c_plain, {Mat4(1), batch.Mesh->Center, batch.Mesh->Radius, _time, false}, own);
             _device.ApplyUniforms(own);
         } else {
             _device.ApplyBindings(b);

@@ -99,7 +99,7 @@ protected:
     SceneRenderer renderer{device, c_shaders};
 };
 
-TEST_F(GemDrawTest, EachGemIsDrawnAloneWithItsOwnBlockAndTheRestStaysInstanced) {
+TEST_F(GemDrawTest, AGemWithAMaterialOfItsOwnIsDrawnAloneWithItsBlockAndTheRestStaysInstanced) {
     auto cube = std::shared_ptr<Mesh>(Shapes::Box({1, 1, 1}));
     auto stone = std::shared_ptr<Mesh>(Shapes::Gem(GemCut::Octa));
     for (int i = 0; i < 4; ++i) Place(cube, {float(i) - 2, -2, 12});
@@ -112,6 +112,8 @@ TEST_F(GemDrawTest, EachGemIsDrawnAloneWithItsOwnBlockAndTheRestStaysInstanced) 
     polished.SetFloat("_Emission", 1);
     polished.SetTexture("_NormalMap", "cut_pear_normals");
     // A piece the cutter dropped: drawn as a gem, but it casts no glow.
+    // Stones with nothing of their own, as the carat pickups: one instanced draw.
+    for (int i = 0; i < 2; ++i) Place(stone, {float(i) * 2 - 1, -1, 9}, "gem");
     GameObject* falling = nullptr;
     Place(stone, {0, 1, 8}, "gem", &falling).SetFloat("_Emission", 1);
     falling->AddComponent<RigidBody>().IsKinematic = false;
@@ -119,9 +121,10 @@ TEST_F(GemDrawTest, EachGemIsDrawnAloneWithItsOwnBlockAndTheRestStaysInstanced) 
     device.ClearRecord();
     FrameStats stats = renderer.Draw(world, {360, 640, {}});
     EXPECT_EQ(stats.Refusals, 0) << device.LastError();
-    // The sky, the cubes in one draw, each of the three stones alone, one draw of glows.
-    EXPECT_EQ(stats.DrawCalls, 6);
-    int stones = 0, glows = 0;
+    // The sky, the cubes in one draw, each of the three stones alone, the plain ones
+    // together, one draw of glows.
+    EXPECT_EQ(stats.DrawCalls, 7);
+    int stones = 0, glows = 0, plain = 0;
     std::vector<float> blockLined, blockPolished;
     for (auto& d : device.Draws()) {
         if (d.Count == 6 && d.Uniforms.size() == 16 + 9 + 1) {
@@ -130,14 +133,21 @@ TEST_F(GemDrawTest, EachGemIsDrawnAloneWithItsOwnBlockAndTheRestStaysInstanced) 
             continue;
         }
         if (d.Uniforms.size() <= size_t(GemSurface::Floats())) continue;
-        ++stones;
-        EXPECT_EQ(d.Instances, 1);
         EXPECT_TRUE(d.Bound.Textures[0]) << "a gem's sampler is always bound";
         std::vector<float> block(d.Uniforms.end() - GemSurface::Floats(), d.Uniforms.end());
+        if (d.Instances > 1) {
+            ++plain;
+            EXPECT_EQ(d.Instances, 2);
+            EXPECT_FLOAT_EQ(block[c_countAt], 0);
+            EXPECT_FLOAT_EQ(block[c_polishAt], 0);
+            continue;
+        }
+        ++stones;
         if (block[c_countAt] == 1) blockLined = block;
         if (block[c_polishAt] == 1) blockPolished = block;
     }
     EXPECT_EQ(stones, 3);
+    EXPECT_EQ(plain, 1);
     EXPECT_EQ(glows, 1);
     ASSERT_FALSE(blockLined.empty());
     EXPECT_EQ(At(blockLined, c_designedAt), Vec4(1, 0, 0, -1));
