@@ -12,6 +12,7 @@ FramePainter::FramePainter(Engine::Platform::PortraitFraming framing, const std:
       _ui(std::make_unique<Engine::UiRenderer>(*_device, shaderFolder.string())) {
     if (!_renderer->IsReady()) throw Engine::Platform::PlatformError("renderer: " + _renderer->Error());
     if (!_ui->IsReady()) throw Engine::Platform::PlatformError("UI renderer: " + _ui->Error());
+    _ui->UseFont(_renderer->Texts());
 }
 
 FramePainter::~FramePainter() {

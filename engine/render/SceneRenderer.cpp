@@ -100,6 +100,7 @@ public:
     const std::string& Error() const { return _error; }
     SceneLighting& Lighting() { return _lighting; }
     size_t CachedMeshes() const { return _meshes.Size(); }
+    const TextRenderer& Texts() const { return _texts; }
 
 private:
     static ShaderInterface SurfaceInterface();
@@ -564,5 +565,6 @@ const std::string& SceneRenderer::Error() const { return _impl->Error(); }
 FrameStats SceneRenderer::Draw(World& world, const Viewport& viewport) { return _impl->Draw(world, viewport); }
 SceneLighting& SceneRenderer::Lighting() { return _impl->Lighting(); }
 size_t SceneRenderer::CachedMeshes() const { return _impl->CachedMeshes(); }
+const TextRenderer& SceneRenderer::Texts() const { return _impl->Texts(); }
 
 }  // namespace Engine

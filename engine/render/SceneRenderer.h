@@ -18,6 +18,7 @@
 namespace Engine {
 
 class SceneRendererImpl;
+class TextRenderer;
 
 class SceneRenderer {
 public:
@@ -50,6 +51,9 @@ public:
 
     /// How many meshes have a GPU copy now (copies of meshes gone are dropped at the end of a Draw).
     size_t CachedMeshes() const;
+
+    /// The 3D texts' renderer, whose font atlas the UI's texts share.
+    const TextRenderer& Texts() const;
 
 private:
     std::unique_ptr<SceneRendererImpl> _impl;

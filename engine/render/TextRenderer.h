@@ -44,6 +44,8 @@ public:
     const std::string& Error() const { return _error; }
     /// The atlas the texts are drawn with (null if the font did not load).
     const FontAtlas* Atlas() const { return _atlas.get(); }
+    /// The atlas on the device (distances in alpha), empty if it did not load.
+    Gpu::TextureId AtlasTexture() const { return _texture; }
 
     /// Lays out the enabled texts of active objects that `viewProjection` may show,
     /// as seen from `eye`, and sends their quads; call before the pass. Returns how

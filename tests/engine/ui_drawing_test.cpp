@@ -14,6 +14,8 @@
 #include "engine/core/Serialization.h"
 #include "engine/frame/World.h"
 #include "engine/input/InputSystem.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/render/TextRenderer.h"
 #include "engine/render/gpu/NullDevice.h"
 #include "engine/render/ui/SpriteArt.h"
 #include "engine/render/ui/UiRenderer.h"
@@ -21,6 +23,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTypes.h"
 
@@ -283,6 +286,55 @@ TEST_F(UiDrawingTest, WhatIsDrawnOnTopIsWhatATouchHits) {
                 EXPECT_EQ(*drawn, hit->Color) << hit->Owner().Name;
             }
         }
+}
+
+TEST_F(UiDrawingTest, TextsJoinTheSameDrawOutlinedWhenLightAndWrappedToTheirRect) {
+    TextRenderer texts(device, c_shaders, SceneRenderer::FontBesideShaders(c_shaders));
+    ASSERT_TRUE(texts.IsReady()) << texts.Error();
+    renderer.UseFont(texts);
+    GameObject& canvas = MakeCanvas("Hud");
+    ImageBox(canvas, "Back", {0, 0}, {1080, 400}, {0, 0, 1, 1});
+    auto label = [&](const char* name, Vec2 min, Vec2 size, Rgba color, const char* value) -> Engine::Text& {
+        GameObject& o = scene.CreateObject(name, &canvas);
+        auto& rect = o.AddComponent<RectTransform>();
+        rect.AnchorMin = rect.AnchorMax = rect.Pivot = {0, 0};
+        rect.AnchoredPosition = min;
+        rect.SizeDelta = size;
+        auto& text = o.AddComponent<Engine::Text>();
+        text.Value = value;
+        text.FontSize = 60;
+        text.Color = color;
+        return text;
+    };
+    const Rgba white{1, 1, 1, 1}, ink{0.1f, 0.1f, 0.2f, 1};
+    Engine::Text& light = label("Light", {100, 100}, {900, 200}, white, "Level 12");
+    label("Dark", {100, 600}, {900, 200}, ink, "Level 12");
+    ImageBox(canvas, "Over", {0, 1800}, {100, 100}, {0, 1, 0, 1});  // an image after the texts
+    const UiFrameStats stats = Draw();
+    EXPECT_EQ(stats.DrawCalls, 1) << "images and texts in one stream, one draw";
+    EXPECT_EQ(stats.Graphics, 4);
+    size_t lightQuads = 0, shadowQuads = 0, darkQuads = 0;
+    for (size_t i = 0; i < renderer.LastMesh().VertexCount(); i += 6) {
+        const UiVertex& v = renderer.LastMesh().Vertices()[i];
+        if (v.Style.x != 1) continue;
+        if (v.Style.w == 1) ++shadowQuads;
+        else (v.Color == white ? lightQuads : darkQuads) += 1;
+    }
+    EXPECT_EQ(lightQuads, 7u) << "a quad a glyph with ink; the space has none";
+    EXPECT_EQ(darkQuads, 7u);
+    EXPECT_EQ(shadowQuads, 7u) << "only the light text has a shadow";
+    EXPECT_EQ(renderer.LastMesh().Vertices().back().Color, (Rgba{0, 1, 0, 1})) << "drawn in scene order";
+
+    // Narrowed, the light text wraps onto two lines, its ink still inside its rect.
+    light.Owner().GetComponent<RectTransform>()->SizeDelta = {220, 200};
+    Draw();
+    const Rect ink2 = BoundsOf(white);
+    EXPECT_GE(ink2.Min.x, 100);
+    EXPECT_LE(ink2.Max.x, 320);
+    EXPECT_GT(ink2.Size().y, 90) << "two lines of 60 units";
+    light.Wrap = false;
+    Draw();
+    EXPECT_LT(BoundsOf(white).Size().y, 70) << "one line, wider than its rect";
 }
 
 TEST_F(UiDrawingTest, AnUnknownSpriteIsAPlainRect) {

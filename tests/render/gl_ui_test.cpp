@@ -12,6 +12,8 @@
 #include "engine/platform/Image.h"
 #include "engine/platform/OffscreenContext.h"
 #include "engine/platform/PngWriter.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/render/TextRenderer.h"
 #include "engine/render/gpu/GlDevice.h"
 #include "engine/render/ui/UiRenderer.h"
 #include "engine/ui/Button.h"
@@ -19,6 +21,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTypes.h"
 
@@ -42,6 +45,8 @@ protected:
         input.SetScreenSize({c_width, c_height});
         input.SetSource(fingers);
         EXPECT_TRUE(ui.IsReady()) << ui.Error();
+        EXPECT_TRUE(texts.IsReady()) << texts.Error();
+        ui.UseFont(texts);
     }
 
     /// An image over canvas units `min` .. `min + size`, in `color`.
@@ -89,6 +94,7 @@ protected:
     std::unique_ptr<Platform::OffscreenContext> context = Platform::OffscreenContext::Create({c_width, c_height});
     Gpu::GlDevice device{context->Framebuffer()};
     UiRenderer ui{device, c_shaders};
+    TextRenderer texts{device, c_shaders, SceneRenderer::FontBesideShaders(c_shaders)};
     World world;
     Scene& scene = world.GetScene();
     InputSystem& input = world.Get<InputSystem>();
@@ -105,6 +111,49 @@ TEST_F(GlUiTest, AnImageOfAColourFillsItsRectAndNothingOutside) {
     ImageBox(canvas, "Block", {80, 160}, {400, 800}, {1, 0.5f, 0, 1});
     const auto picture = Frame("ui_block");
     EXPECT_EQ(Mismatches(picture, {255, 128, 0, 255}, [](int x, int y) { return x >= 10 && x < 60 && y >= 20 && y < 120; }), 0);
+}
+
+TEST_F(GlUiTest, ATextPutsInkInsideItsRectAndNoneOutside) {
+    struct Case {
+        TextAnchor Alignment;
+        int Column;  ///< 0 left, 1 centre, 2 right: where the ink should sit across the rect
+    };
+    // Canvas units 160..1120 x 480..1120: pixels 20..139 x 60..139.
+    GameObject& label = scene.CreateObject("Label", &canvas);
+    auto& rect = label.AddComponent<RectTransform>();
+    rect.AnchorMin = rect.AnchorMax = rect.Pivot = {0, 0};
+    rect.AnchoredPosition = {160, 480};
+    rect.SizeDelta = {960, 640};
+    auto& text = label.AddComponent<Engine::Text>();
+    text.Value = "+20 HI";
+    text.FontSize = 160;
+    for (const Case c : {Case{TextAnchor::MiddleLeft, 0}, Case{TextAnchor::MiddleCenter, 1}, Case{TextAnchor::LowerRight, 2}}) {
+        SCOPED_TRACE(c.Column);
+        text.Alignment = c.Alignment;
+        const auto picture = Frame("ui_text");
+        int inkLeft = c_width, inkRight = -1, inkBottom = c_height, white = 0, outside = 0;
+        for (int y = 0; y < c_height; ++y)
+            for (int x = 0; x < c_width; ++x) {
+                const Rgba8 p = picture.At(x, c_height - 1 - y);
+                if (p == c_backdrop) continue;
+                outside += !(x >= 20 && x < 140 && y >= 60 && y < 140);
+                inkLeft = std::min(inkLeft, x);
+                inkRight = std::max(inkRight, x);
+                inkBottom = std::min(inkBottom, y);
+                white += p.R > 240 && p.G > 240 && p.B > 240;
+            }
+        EXPECT_EQ(outside, 0) << "no ink outside the rect";
+        EXPECT_GT(white, 60) << "white glyphs, their fill unmixed";
+        const int middle = (inkLeft + inkRight) / 2;
+        if (c.Column == 0) {
+            EXPECT_LT(inkLeft, 24);
+        } else if (c.Column == 1) {
+            EXPECT_NEAR(middle, 80, 3);
+        } else {
+            EXPECT_GT(inkRight, 134);
+            EXPECT_LT(inkBottom, 68) << "a lower alignment sits at the rect's bottom";
+        }
+    }
 }
 
 TEST_F(GlUiTest, AFilledImageAtHalfFillsHalf) {

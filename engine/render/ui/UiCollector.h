@@ -7,6 +7,11 @@
 // are applied about its pivot and carry down to its children, as the game's pops
 // and the claim pointer's sweep need. Canvas groups multiply their alpha down the
 // tree, and a subtree at alpha 0 is left out.
+//
+// Texts are laid out in the font atlas the 3D texts use (TextLayout): wrapped to
+// their rect's width unless told not to, placed by their alignment. A light text
+// gets a dark outline and a soft drop shadow, so that white reads on the bright
+// world; a dark text (on a light panel) is drawn plain.
 
 #include "engine/core/Math.h"
 #include "engine/render/ui/SpriteAtlas.h"
@@ -16,9 +21,11 @@
 
 namespace Engine {
 
+class FontAtlas;
 class GameObject;
 class Image;
 class Scene;
+class Text;
 
 class UiCollector {
 public:
@@ -29,6 +36,9 @@ public:
     /// how many graphics were drawn.
     int Collect(Scene& scene, Vec2 screenPixels, UiMesh& mesh);
 
+    /// Lays texts out in `font` (which must outlive the collector); null leaves texts out.
+    void SetFont(const FontAtlas* font) { _font = font; }
+
     /// The sprite an image of that name draws: the named one, or the plain white patch
     /// for no name or a name the atlas lacks.
     const SpriteFrame& FrameOf(const std::string& sprite) const;
@@ -36,8 +46,10 @@ public:
 private:
     void Visit(const GameObject& object, const Rect& parentRect, const UiAffine& parentToClip, float parentAlpha);
     void AddImage(const Image& image, const Rect& rect, const UiAffine& toClip, float alpha);
+    void AddText(const Text& text, const Rect& rect, const UiAffine& toClip, float alpha);
 
     const SpriteAtlas& _atlas;
+    const FontAtlas* _font = nullptr;
     UiMesh* _mesh = nullptr;
     int _graphics = 0;
 };

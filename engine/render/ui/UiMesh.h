@@ -19,7 +19,10 @@ struct UiVertex {
     Vec2 Position;  ///< clip space
     Vec2 Uv;        ///< in the texture the vertex reads
     Rgba Color;     ///< straight alpha
-    Vec4 Style;     ///< x: 0 sprite atlas, 1 glyph atlas; y: outline width for glyphs; zw spare
+    /// x: 0 a sprite, 1 a glyph. For glyphs: y the outline's outer edge as a distance
+    /// value (the glyph's own edge: no outline), z how many times softer the edges
+    /// are than a screen pixel, w 1 for a shadow, drawn in its colour alone.
+    Vec4 Style;
 };
 
 /// What share of an image shows, and how.

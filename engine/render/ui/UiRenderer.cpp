@@ -17,7 +17,9 @@ constexpr size_t c_firstCapacity = size_t(64) << 10;
 
 UiRenderer::UiRenderer(Device& device, const std::string& shaderFolder)
     : _device(device), _atlas(SpriteArt::Atlas()), _collector(_atlas) {
-    const ShaderInterface interface{{"a_positionUv", "a_color", "a_style"}, {}, {"u_sprites"}};
+    const ShaderInterface interface{{"a_positionUv", "a_color", "a_style"},
+                                    {{"u_edge", UniformType::Float}, {"u_outline", UniformType::Vec4}},
+                                    {"u_sprites", "u_glyphs"}};
     auto desc = ReadShaderFiles(shaderFolder, "ui", "ui", interface, _error);
     if (!desc) return;
     _shader = _device.MakeShader(*desc);
@@ -43,6 +45,13 @@ UiRenderer::UiRenderer(Device& device, const std::string& shaderFolder)
         return;
     }
     _ready = true;
+}
+
+void UiRenderer::UseFont(const TextRenderer& texts) {
+    _font = texts.Atlas();
+    _glyphs = _font ? texts.AtlasTexture() : Gpu::TextureId{};
+    if (!_glyphs) _font = nullptr;
+    _collector.SetFont(_font);
 }
 
 UiRenderer::~UiRenderer() {
@@ -82,9 +91,13 @@ UiFrameStats UiRenderer::Draw(World& world, const Viewport& viewport) {
             Bindings bindings;
             bindings.VertexBuffers[0] = _vertices;
             bindings.Textures[0] = _sprites;
+            // Without a font no glyph is in the stream; the sprites stand in so that the sampler reads a live texture.
+            bindings.Textures[1] = _glyphs ? _glyphs : _sprites;
+            const Rgba& o = c_outlineColor;
+            const float uniforms[] = {float(FontAtlas::c_edge) / 255, o.r, o.g, o.b, o.a};
             _device.ApplyPipeline(_pipeline);
             _device.ApplyBindings(bindings);
-            _device.ApplyUniforms({});
+            _device.ApplyUniforms(uniforms);
             _device.Draw(0, stats.Vertices);
             _device.EndPass();
         }

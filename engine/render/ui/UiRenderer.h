@@ -2,7 +2,8 @@
 // Draws the UI canvases of a world over what is already on the target (the
 // world the scene renderer drew), in one pass: the whole UI of a frame is one
 // stream of triangles in one dynamic vertex buffer, drawn from one sprite atlas
-// in a single draw call. The canvas fills the frame: canvas units are mapped to
+// in a single draw call, texts included (their glyphs read the font atlas the 3D
+// texts are drawn with, bound beside the sprites). The canvas fills the frame: canvas units are mapped to
 // the frame by the canvas's own scale rule for the game screen (Canvas::ScaleFactor),
 // the rule touches are mapped by, so that what is drawn under a finger is what
 // the finger hits. Nothing in the game knows it: the app owns one and calls Draw.
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "engine/frame/World.h"
+#include "engine/render/TextRenderer.h"
 #include "engine/render/Viewport.h"
 #include "engine/render/gpu/Device.h"
 #include "engine/render/ui/SpriteAtlas.h"
@@ -46,6 +48,13 @@ public:
     /// (no clear). Call after the world's step, after the world is drawn.
     UiFrameStats Draw(World& world, const Viewport& viewport);
 
+    /// Draws texts from `texts`' font atlas from now on; it must live on the same device
+    /// and outlive this renderer. Without it (or if its font did not load) texts are left out.
+    void UseFont(const TextRenderer& texts);
+
+    /// The colour of the outline and shadow of light texts.
+    static constexpr Rgba c_outlineColor{0.09f, 0.1f, 0.2f, 0.95f};
+
     /// The triangles the last Draw sent, in clip space.
     const UiMesh& LastMesh() const { return _mesh; }
     /// The sprites it draws from.
@@ -63,6 +72,8 @@ private:
     Gpu::ShaderId _shader;
     Gpu::PipelineId _pipeline;
     Gpu::TextureId _sprites;
+    const FontAtlas* _font = nullptr;
+    Gpu::TextureId _glyphs;
     Gpu::BufferId _vertices;
     size_t _capacity = 0;  ///< bytes of the vertex buffer
 };
