@@ -93,11 +93,14 @@ def accessory_gate(name, at, left, right):
 # ---- the gem --------------------------------------------------------------------------
 
 # The gem's moves: a squash as it sets off, a bob while it runs, a settle when it
-# stops. The renderer shows them (by clip and state name); nothing else moves.
-GEM_ANIMATOR = {"Parameters": [{"Name": "run", "Kind": "Bool"}], "EntryState": "Idle",
+# stops, a pop whenever its score rises (GemReward sets "reward"). The renderer shows them (by clip and state name); nothing else moves.
+GEM_ANIMATOR = {"Parameters": [{"Name": "run", "Kind": "Bool"}, {"Name": "reward", "Kind": "Trigger"}],
+                "EntryState": "Idle",
                 "Clips": [{"Name": "Run", "Duration": 0.45, "State": "Running"},
-                          {"Name": "Stop", "Duration": 0.3, "State": "Idle"}],
-                "Transitions": [{"Parameter": "run", "Clip": "Run"},
+                          {"Name": "Stop", "Duration": 0.3, "State": "Idle"},
+                          {"Name": "Reward", "Duration": 0.3}],
+                "Transitions": [{"Parameter": "reward", "Clip": "Reward"},
+                                {"Parameter": "run", "Clip": "Run"},
                                 {"Parameter": "run", "Clip": "Stop", "WhenTrue": False}]}
 
 # The gem's own effects: looks only, the game just switches them on and off.
@@ -109,6 +112,10 @@ GEM_SPARKLE = {"Shape": "Sphere", "ShapeRadius": 0.55, "StartSpeed": 0.35, "Rate
 GEM_WATER = {"Shape": "Cone", "ShapeRadius": 0.45, "ConeAngle": 40, "StartSpeed": 4.2, "Gravity": 11,
              "RateOverTime": 60, "StartLifetime": 0.65, "StartSize": 0.34, "EndSize": 0.8,
              "StartColor": [0.3, 0.66, 1, 0.95], "EndTint": [1, 1, 1, 0.2], "Seed": 12}
+# The stars of a gain in score, thrown out at once (emitted by GemReward).
+GEM_REWARD = {"PlayOnAwake": False, "Shape": "Sphere", "ShapeRadius": 0.35, "StartSpeed": 5.5, "Drag": 4,
+              "Gravity": 1.5, "StartLifetime": 0.6, "StartSize": 0.5, "EndSize": 0.3,
+              "StartColor": [1, 0.72, 0.18, 1], "Spin": 220, "Sprite": "Sparkle", "Additive": True, "Seed": 14}
 # Bubbles that rise off the gem as it leaves the water, for a moment.
 GEM_BUBBLES = {"Shape": "Sphere", "ShapeRadius": 0.5, "StartSpeed": 0.6, "Gravity": -2.2, "Duration": 1.6,
                "Loop": False, "RateOverTime": 18, "StartLifetime": 1.2, "StartSize": 0.3, "EndSize": 1.4,
@@ -142,6 +149,7 @@ def gem_body(cut, color, cut_groups, controller):
                 {"type": "RigidBody", "fields": {"IsKinematic": True, "UseGravity": False}},
                 {"type": "Animator", "fields": GEM_ANIMATOR},
                 {"type": "PlayerAnimator"},
+                {"type": "GemReward", "fields": {"Burst": "@reward"}},
             ],
             "children": [
                 {"name": "ForwardDummy", "id": "forward"},
@@ -155,6 +163,8 @@ def gem_body(cut, color, cut_groups, controller):
                  "components": [{"type": "ParticleSystem", "fields": GEM_WATER}]},
                 {"name": "Bubbles", "id": "bubbles", "active": False, "position": [0, 0.6, 0],
                  "components": [{"type": "ParticleSystem", "fields": GEM_BUBBLES}]},
+                {"name": "Reward", "id": "reward", "position": [0, 0.8, 0],
+                 "components": [{"type": "ParticleSystem", "fields": GEM_REWARD}]},
             ]}
 
 

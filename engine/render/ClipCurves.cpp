@@ -41,6 +41,11 @@ std::optional<LookPose> OfClip(std::string_view name, float time, float duration
         p.Scale = Squash(1 - 0.15f * Bump(t));
         return p;
     }
+    if (name == "Reward") {
+        // A quick swell and back, on every gain.
+        p.Scale = Vec3(1 + 0.25f * Bump(t));
+        return p;
+    }
     if (name == "Polish") {
         // A proud pop and one turn.
         p.Scale = Vec3(1 + 0.3f * Bump(t));

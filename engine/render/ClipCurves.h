@@ -1,7 +1,8 @@
 #pragma once
 // The small library of moves that the animators' clips and resting states show:
-// a squash as the gem sets off and as it stops, a bob while it runs, a pop and
-// a turn for the glow gate's station, a slow pulse of the bonus stand. Each is a curve of time
+// a squash as the gem sets off and as it stops, a bob while it runs, a pop on
+// every gain, a pop and a turn for the glow gate's station, a slow pulse of the
+// bonus stand. Each is a curve of time
 // giving an offset, a scale and a turn of the animated object's look. They are
 // looks only: the renderer applies them to what it draws, never to a transform.
 

@@ -2,6 +2,7 @@
 
 #include "Models/CutPlanes.h"
 #include "Models/DiamondPlayer.h"
+#include "Models/GemReward.h"
 #include "Models/PlayerAnimator.h"
 #include "Models/StandInBody.h"
 #include "engine/core/Reflect.h"
@@ -13,6 +14,7 @@ void RegisterModelTypes() {
     Engine::RegisterType<StandInBody>("StandInBody");
     Engine::RegisterType<PlayerAnimator>("PlayerAnimator");
     Engine::RegisterType<CutPlanes>("CutPlanes");
+    Engine::RegisterType<GemReward>("GemReward");
 }
 
 }  // namespace Vorel::Models

@@ -33,7 +33,7 @@ bool AtRest(const LookPose& p) {
 }
 
 TEST(ClipCurves, EveryClipStartsAndEndsAtRestSoThatNothingJumps) {
-    for (const char* clip : {"Run", "Stop", "Polish"}) {
+    for (const char* clip : {"Run", "Stop", "Reward", "Polish"}) {
         SCOPED_TRACE(clip);
         ASSERT_TRUE(ClipCurves::OfClip(clip, 0, 0.5f));
         EXPECT_TRUE(AtRest(*ClipCurves::OfClip(clip, 0, 0.5f)));
