@@ -184,4 +184,68 @@ TEST(GpuDevice, RefusesResourcesThatCannotWork) {
     EXPECT_EQ(d.LiveResources(), 1u);
 }
 
+TEST(GpuDevice, RefusesKernelRunsAndTextureTargetsThatCannotWork) {
+    NullDevice d;
+    const char* kernel = "#version 310 es\nlayout(local_size_x = 8, local_size_y = 8) in;\nvoid main() {}\n";
+    ComputeDesc desc{kernel, "paint.comp", {{"u_color", UniformType::Vec4}}, {"Out"}};
+    ComputeId program = d.MakeCompute(desc);
+    ASSERT_TRUE(program) << d.LastError();
+    EXPECT_FALSE(d.MakeCompute({"#version 300 es\nvoid main() {}\n", "old.comp", {}, {}}));
+    EXPECT_NE(d.LastError().find("old.comp"), std::string::npos) << d.LastError();
+
+    TextureDesc storage{16, 16, {}, TextureFilter::Linear, false, "map", TextureFormat::Rgba16F, true};
+    TextureDesc plain{16, 16, {}, TextureFilter::Linear, false, "plain", TextureFormat::Rgba16F, false};
+    const TextureId map = d.MakeTexture(storage), colour = d.MakeTexture(plain);
+    std::vector<uint8_t> pixels(16 * 16 * 4);
+    storage.Rgba8 = pixels;
+    EXPECT_FALSE(d.MakeTexture(storage));  // a float texture takes no bytes of colour
+    const std::vector<float> block(4, 1.0f), shortBlock(3, 1.0f);
+    auto run = [&](ComputeId p, std::span<const float> u, TextureId image, int x) {
+        DispatchDesc r;
+        r.Program = p;
+        r.Uniforms = u;
+        r.Images[0] = image;
+        r.Groups[0] = r.Groups[1] = x;
+        return d.Dispatch(r);
+    };
+    const std::pair<const char*, std::function<bool()>> refused[] = {
+        {"a uniform block of the wrong size", [&] { return run(program, shortBlock, map, 2); }},
+        {"an image that is no storage texture", [&] { return run(program, block, colour, 2); }},
+        {"no image", [&] { return run(program, block, {}, 2); }},
+        {"a negative group count", [&] { return run(program, block, map, -1); }},
+        {"inside a pass",
+         [&] {
+             d.BeginPass({{}, 8, 8, {}});
+             const bool ran = run(program, block, map, 2);
+             d.EndPass();
+             return ran;
+         }},
+        {"a target the size of no texture", [&] { return bool(d.MakeTarget({8, 16, false, "t", map})); }},
+        {"a target on a plain texture", [&] { return bool(d.MakeTarget({16, 16, false, "t", colour})); }},
+        {"the read-back of a plain texture", [&] { std::vector<float> f; return d.ReadTexture(colour, f); }},
+    };
+    for (auto& [what, call] : refused) EXPECT_FALSE(call()) << what;
+    EXPECT_TRUE(d.Dispatches().empty());
+
+    // Groups of 0 run nothing and are no fault; a run that fits is recorded once.
+    EXPECT_TRUE(run(program, block, map, 0));
+    EXPECT_TRUE(run(program, block, map, 3));
+    ASSERT_EQ(d.Dispatches().size(), 1u);
+    EXPECT_EQ(d.Dispatches()[0].Images[0], map);
+    EXPECT_EQ(d.Counters().Groups, 9);
+
+    // A target that draws into the map refuses passes once the map is gone; so does a freed kernel.
+    const TargetId target = d.MakeTarget({16, 16, false, "into map", map});
+    ASSERT_TRUE(target) << d.LastError();
+    EXPECT_TRUE(d.DestroyTexture(map));
+    EXPECT_FALSE(d.BeginPass({target, 16, 16, {}}));
+    EXPECT_TRUE(d.DestroyCompute(program));
+    EXPECT_FALSE(run(program, block, colour, 1));
+
+    // A device without compute takes no kernel at all.
+    NullDevice webgl;
+    webgl.SetComputeSupport(false);
+    EXPECT_FALSE(webgl.MakeCompute(desc));
+}
+
 }  // namespace

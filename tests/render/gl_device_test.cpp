@@ -47,7 +47,7 @@ TEST(GlDevice, AShaderTheDriverRejectsNamesItsFileAndTheDriversMessage) {
 TEST(GlDevice, DrawsIntoAnOffscreenTargetAndReadsItBack) {
     auto context = Platform::OffscreenContext::Create({8, 8});
     GlDevice device(context->Framebuffer());
-    TargetId target = device.MakeTarget({4, 2, true, "small"});
+    TargetId target = device.MakeTarget({4, 2, true, "small", {}});
     ASSERT_TRUE(target) << device.LastError();
     ASSERT_TRUE(device.BeginPass({target, 4, 2, {true, {0, 1, 0, 1}, true, 1}}));
     ASSERT_TRUE(device.EndPass());

@@ -15,7 +15,8 @@ bool Device::Refuse(std::string reason) {
 }
 
 size_t Device::LiveResources() const {
-    return _buffers.Count() + _textures.Count() + _shaders.Count() + _pipelines.Count() + _targets.Count();
+    return _buffers.Count() + _textures.Count() + _shaders.Count() + _pipelines.Count() + _targets.Count() +
+           _computes.Count();
 }
 
 void Device::DestroyAll() {
@@ -23,11 +24,13 @@ void Device::DestroyAll() {
     _textures.ForEach([this](TextureId, TextureRecord& r) { DoDestroyTexture(r); });
     _shaders.ForEach([this](ShaderId, ShaderRecord& r) { DoDestroyShader(r); });
     _targets.ForEach([this](TargetId, TargetRecord& r) { DoDestroyTarget(r); });
+    _computes.ForEach([this](ComputeId, ComputeRecord& r) { DoDestroyCompute(r); });
     _buffers = {};
     _textures = {};
     _shaders = {};
     _pipelines = {};
     _targets = {};
+    _computes = {};
 }
 
 // ---- buffers ----------------------------------------------------------------------
@@ -69,9 +72,11 @@ bool Device::DestroyBuffer(BufferId id) {
 
 TextureId Device::MakeTexture(const TextureDesc& desc) {
     if (desc.Width <= 0 || desc.Height <= 0) return Refuse("texture '" + desc.Label + "': empty size"), TextureId{};
+    if (!desc.Rgba8.empty() && desc.Format != TextureFormat::Rgba8)
+        return Refuse("texture '" + desc.Label + "': a float texture takes no pixel data"), TextureId{};
     if (!desc.Rgba8.empty() && desc.Rgba8.size() != size_t(desc.Width) * size_t(desc.Height) * 4)
         return Refuse("texture '" + desc.Label + "': pixel data does not match its size"), TextureId{};
-    TextureRecord record{desc.Width, desc.Height, desc.Label};
+    TextureRecord record{desc.Width, desc.Height, desc.Label, 0, desc.Format, desc.Storage};
     if (!DoMakeTexture(record, desc)) return {};
     if (!desc.Rgba8.empty()) ++_counters.TextureUploads;
     return _textures.Add(std::move(record));
@@ -144,8 +149,16 @@ bool Device::DestroyPipeline(PipelineId id) {
 
 TargetId Device::MakeTarget(const TargetDesc& desc) {
     if (desc.Width <= 0 || desc.Height <= 0) return Refuse("target '" + desc.Label + "': empty size"), TargetId{};
+    const TextureRecord* color = nullptr;
+    if (desc.Color) {
+        color = _textures.Get(desc.Color);
+        if (!color || !color->Storage)
+            return Refuse("target '" + desc.Label + "': its texture is stale or not a storage texture"), TargetId{};
+        if (color->Width != desc.Width || color->Height != desc.Height)
+            return Refuse("target '" + desc.Label + "': not the size of its texture"), TargetId{};
+    }
     TargetRecord record{desc};
-    if (!DoMakeTarget(record)) return {};
+    if (!DoMakeTarget(record, color)) return {};
     return _targets.Add(std::move(record));
 }
 
@@ -166,6 +179,8 @@ bool Device::BeginPass(const PassDesc& pass) {
     if (pass.Target) {
         target = _targets.Get(pass.Target);
         if (!target) return Refuse("a pass on a stale target");
+        if (target->Desc.Color && !_textures.Get(target->Desc.Color))
+            return Refuse("a pass on target '" + target->Desc.Label + "' whose texture was destroyed");
     }
     _inPass = true;
     _pipeline = {};
@@ -274,6 +289,61 @@ bool Device::ReadPixels(TargetId target, int x, int y, int width, int height, st
     if (width <= 0 || height <= 0) return Refuse("pixels read from an empty rectangle");
     rgba.assign(size_t(width) * size_t(height) * 4, 0);
     return DoReadPixels(record, x, y, width, height, rgba);
+}
+
+// ---- compute ------------------------------------------------------------------------------
+
+ComputeId Device::MakeCompute(const ComputeDesc& desc) {
+    if (!SupportsCompute()) return Refuse(desc.Name + ": this device runs no compute kernels"), ComputeId{};
+    if (desc.Images.size() > size_t(c_maxImages)) return Refuse(desc.Name + ": too many images"), ComputeId{};
+    ComputeRecord record;
+    record.Uniforms = desc.Uniforms;
+    record.Images = desc.Images;
+    record.Label = desc.Name;
+    for (auto& u : desc.Uniforms) {
+        if (u.Count < 1) return Refuse(desc.Name + ": uniform " + u.Name + " has no elements"), ComputeId{};
+        record.UniformFloats += FloatsOf(u.Type) * u.Count;
+    }
+    if (!DoMakeCompute(record, desc)) return {};
+    return _computes.Add(std::move(record));
+}
+
+bool Device::DestroyCompute(ComputeId id) {
+    auto record = _computes.Remove(id);
+    if (!record) return Refuse("destroy of a stale compute kernel");
+    DoDestroyCompute(*record);
+    return true;
+}
+
+bool Device::Dispatch(const DispatchDesc& desc) {
+    if (_inPass) return Refuse("a kernel dispatched inside a pass");
+    const ComputeRecord* program = _computes.Get(desc.Program);
+    if (!program) return Refuse("dispatch of a stale compute kernel");
+    if (desc.Uniforms.size() != size_t(program->UniformFloats))
+        return Refuse(program->Label + ": uniform block of " + std::to_string(desc.Uniforms.size()) +
+                      " floats, expected " + std::to_string(program->UniformFloats));
+    for (size_t unit = 0; unit < program->Images.size(); ++unit) {
+        const TextureRecord* texture = _textures.Get(desc.Images[unit]);
+        if (!texture || !texture->Storage)
+            return Refuse(program->Label + ": image " + program->Images[unit] + " is stale or not a storage texture");
+    }
+    for (int g : desc.Groups)
+        if (g < 0) return Refuse(program->Label + ": a negative group count");
+    if (desc.Groups[0] == 0 || desc.Groups[1] == 0 || desc.Groups[2] == 0) return true;
+    ++_counters.Dispatches;
+    _counters.Groups += long(desc.Groups[0]) * desc.Groups[1] * desc.Groups[2];
+    DoDispatch(*program, desc);
+    return true;
+}
+
+bool Device::ReadTexture(TextureId id, std::vector<float>& rgba) {
+    if (_inPass) return Refuse("a texture read inside a pass");
+    const TextureRecord* texture = _textures.Get(id);
+    if (!texture) return Refuse("read of a stale texture");
+    if (texture->Format == TextureFormat::Rgba8 || !texture->Storage)
+        return Refuse("texture '" + texture->Label + "': only float storage textures are read back");
+    rgba.assign(size_t(texture->Width) * size_t(texture->Height) * 4, 0.0f);
+    return DoReadTexture(*texture, rgba);
 }
 
 }  // namespace Engine::Gpu

@@ -10,6 +10,7 @@
 // Applying a pipeline forgets the bindings and uniforms applied before it, so one
 // draw's state never reaches the next pipeline's draws.
 
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -33,7 +34,8 @@ public:
     bool UpdateBuffer(BufferId id, std::span<const std::byte> data);
     bool DestroyBuffer(BufferId id);
 
-    /// A new RGBA8 texture, or an empty id for a size of 0 or pixels of the wrong count.
+    /// A new texture, or an empty id for a size of 0, pixels of the wrong count, or
+    /// pixels for a float format.
     TextureId MakeTexture(const TextureDesc& desc);
     bool DestroyTexture(TextureId id);
 
@@ -47,9 +49,22 @@ public:
     PipelineId MakePipeline(const PipelineDesc& desc);
     bool DestroyPipeline(PipelineId id);
 
-    /// An offscreen colour (RGBA8) target with an optional depth buffer.
+    /// An offscreen colour (RGBA8) target with an optional depth buffer, or one that
+    /// draws into a live Storage texture of its size. Destroying the texture first
+    /// leaves the target refusing passes.
     TargetId MakeTarget(const TargetDesc& desc);
     bool DestroyTarget(TargetId id);
+
+    /// Whether compute kernels run on this device (GL ES 3.1 and up); where they do
+    /// not, MakeCompute is refused and a caller draws a pass instead.
+    bool SupportsCompute() const { return DoSupportsCompute(); }
+    /// A compiled kernel, or an empty id with LastError naming its source and the driver's message.
+    ComputeId MakeCompute(const ComputeDesc& desc);
+    bool DestroyCompute(ComputeId id);
+    /// Runs a kernel over its groups, outside a pass; every later call sees what it
+    /// wrote. Refused for a stale kernel, a wrong uniform block or an image that is
+    /// not a live Storage texture; groups of 0 run nothing and pass.
+    bool Dispatch(const DispatchDesc& desc);
 
     /// Starts a pass on its target (or the default framebuffer) and clears as asked.
     bool BeginPass(const PassDesc& pass);
@@ -67,6 +82,10 @@ public:
     /// Reads a rectangle of a target (empty: the default framebuffer) as RGBA8,
     /// rows bottom-up; outside a pass. The null device reads back its clear colour.
     bool ReadPixels(TargetId target, int x, int y, int width, int height, std::vector<uint8_t>& rgba);
+    /// Reads a whole float Storage texture, four floats a texel (a missing channel
+    /// reads 0, a missing alpha 1), rows bottom-up; outside a pass. For tests: the
+    /// game never reads a texture back. The null device reads zeros.
+    bool ReadTexture(TextureId texture, std::vector<float>& rgba);
 
     /// Why the latest refused call was refused.
     const std::string& LastError() const { return _lastError; }
@@ -74,6 +93,9 @@ public:
     void ResetCounters() { _counters = {}; }
     /// How many resources of all kinds are alive (leak checks in tests).
     size_t LiveResources() const;
+    /// Expires when the device is destroyed, so that one who keeps the device without
+    /// owning it can tell that it and its resources are gone.
+    std::weak_ptr<const bool> Lifetime() const { return _lifetime; }
 
 protected:
     /// Frees every resource still alive; a backend's destructor calls it while it can still free them.
@@ -88,7 +110,8 @@ protected:
     virtual void DoDestroyTexture(TextureRecord& record) = 0;
     virtual bool DoMakeShader(ShaderRecord& record, const ShaderDesc& desc) = 0;
     virtual void DoDestroyShader(ShaderRecord& record) = 0;
-    virtual bool DoMakeTarget(TargetRecord& record) = 0;
+    /// `color` is the texture a target draws into, or null for one with a colour buffer of its own.
+    virtual bool DoMakeTarget(TargetRecord& record, const TextureRecord* color) = 0;
     virtual void DoDestroyTarget(TargetRecord& record) = 0;
     virtual void DoBeginPass(const PassDesc& pass, const TargetRecord* target) = 0;
     virtual void DoApplyPipeline(PipelineId id, const PipelineRecord& pipeline, const ShaderRecord& shader) = 0;
@@ -98,6 +121,11 @@ protected:
     virtual void DoEndPass() = 0;
     virtual bool DoReadPixels(const TargetRecord* target, int x, int y, int width, int height,
                               std::vector<uint8_t>& rgba) = 0;
+    virtual bool DoSupportsCompute() const = 0;
+    virtual bool DoMakeCompute(ComputeRecord& record, const ComputeDesc& desc) = 0;
+    virtual void DoDestroyCompute(ComputeRecord& record) = 0;
+    virtual void DoDispatch(const ComputeRecord& program, const DispatchDesc& desc) = 0;
+    virtual bool DoReadTexture(const TextureRecord& texture, std::vector<float>& rgba) = 0;
 
     /// Records why a call is refused; returns false for the caller to pass on.
     bool Refuse(std::string reason);
@@ -113,6 +141,7 @@ private:
     GpuPool<ShaderTag, ShaderRecord> _shaders;
     GpuPool<PipelineTag, PipelineRecord> _pipelines;
     GpuPool<TargetTag, TargetRecord> _targets;
+    GpuPool<ComputeTag, ComputeRecord> _computes;
 
     // What the current pass has applied so far.
     bool _inPass = false;
@@ -123,6 +152,7 @@ private:
 
     std::string _lastError;
     DeviceCounters _counters;
+    std::shared_ptr<const bool> _lifetime = std::make_shared<const bool>(true);
 };
 
 }  // namespace Engine::Gpu

@@ -1,6 +1,6 @@
 #include "engine/render/gpu/GlDevice.h"
 
-#include <GLES3/gl3.h>
+#include <GLES3/gl31.h>
 
 #include <algorithm>
 #include <vector>
@@ -21,6 +21,50 @@ std::string InfoLog(GLuint object, bool program) {
             : glGetShaderInfoLog(object, length, nullptr, log.data());
     while (!log.empty() && (log.back() == '\0' || log.back() == '\n')) log.pop_back();
     return log.empty() ? "(the driver gave no message)" : log;
+}
+
+struct GlFormat {
+    GLenum Internal, Format, Type;
+    int BytesPerTexel;
+};
+
+GlFormat GlFormatOf(TextureFormat format) {
+    switch (format) {
+        case TextureFormat::R16F: return {GL_R16F, GL_RED, GL_HALF_FLOAT, 2};
+        case TextureFormat::Rg16F: return {GL_RG16F, GL_RG, GL_HALF_FLOAT, 4};
+        case TextureFormat::Rgba16F: return {GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT, 8};
+        case TextureFormat::Rgba8: break;
+    }
+    return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, 4};
+}
+
+/// Sets a program's uniforms from a block packed in their declared order.
+void SetUniforms(const std::vector<UniformDecl>& uniforms, const std::vector<int>& locations, std::span<const float> block) {
+    const float* at = block.data();
+    for (size_t i = 0; i < uniforms.size(); ++i) {
+        const UniformDecl& u = uniforms[i];
+        const GLint location = locations[i];
+        if (location >= 0) {
+            switch (u.Type) {
+                case UniformType::Float: glUniform1fv(location, u.Count, at); break;
+                case UniformType::Vec2: glUniform2fv(location, u.Count, at); break;
+                case UniformType::Vec3: glUniform3fv(location, u.Count, at); break;
+                case UniformType::Vec4: glUniform4fv(location, u.Count, at); break;
+                case UniformType::Mat4: glUniformMatrix4fv(location, u.Count, GL_FALSE, at); break;
+            }
+        }
+        at += FloatsOf(u.Type) * u.Count;
+    }
+}
+
+/// Whether the context current now is GL ES 3.1 or newer.
+bool ContextHasCompute() {
+    GLint major = 0, minor = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    return major > 3 || (major == 3 && minor >= 1);
 }
 
 void ApplyBlend(BlendMode mode) {
@@ -62,7 +106,8 @@ void ApplyState(const RenderState& s) {
 
 }  // namespace
 
-GlDevice::GlDevice(unsigned defaultFramebuffer) : _defaultFramebuffer(defaultFramebuffer) {
+GlDevice::GlDevice(unsigned defaultFramebuffer, bool allowCompute)
+    : _defaultFramebuffer(defaultFramebuffer), _compute(allowCompute && ContextHasCompute()) {
     glGenVertexArrays(1, &_vertexArray);
 }
 
@@ -120,8 +165,18 @@ bool GlDevice::DoMakeTexture(TextureRecord& record, const TextureDesc& desc) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, record.Native);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, desc.Width, desc.Height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 desc.Rgba8.empty() ? nullptr : desc.Rgba8.data());
+    const GlFormat f = GlFormatOf(desc.Format);
+    // Float textures start at zero rather than at whatever the driver left there.
+    std::vector<uint8_t> zeros;
+    if (desc.Format != TextureFormat::Rgba8) zeros.assign(size_t(desc.Width) * size_t(desc.Height) * size_t(f.BytesPerTexel), 0);
+    const void* pixels = !zeros.empty() ? zeros.data() : desc.Rgba8.empty() ? nullptr : desc.Rgba8.data();
+    if (desc.Storage) {
+        // A kernel can write only a texture of fixed storage.
+        glTexStorage2D(GL_TEXTURE_2D, 1, f.Internal, desc.Width, desc.Height);
+        if (pixels) glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, desc.Width, desc.Height, f.Format, f.Type, pixels);
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GLint(f.Internal), desc.Width, desc.Height, 0, f.Format, f.Type, pixels);
+    }
     const GLint filter = desc.Filter == TextureFilter::Nearest ? GL_NEAREST : GL_LINEAR;
     const GLint wrap = desc.Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
@@ -191,17 +246,22 @@ void GlDevice::DoDestroyShader(ShaderRecord& record) { glDeleteProgram(record.Na
 
 // ---- targets ----------------------------------------------------------------------------
 
-bool GlDevice::DoMakeTarget(TargetRecord& record) {
+bool GlDevice::DoMakeTarget(TargetRecord& record, const TextureRecord* color) {
     const TargetDesc& d = record.Desc;
-    glGenTextures(1, &record.ColorTexture);
-    glBindTexture(GL_TEXTURE_2D, record.ColorTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, d.Width, d.Height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    if (!color) {
+        glGenTextures(1, &record.ColorTexture);
+        glBindTexture(GL_TEXTURE_2D, record.ColorTexture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, d.Width, d.Height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
     glGenFramebuffers(1, &record.Framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, record.Framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, record.ColorTexture, 0);
+    // Drawing into a float texture needs the driver's float colour buffers
+    // (EXT_color_buffer_float, on WebGL 2 as well); without them the target is incomplete.
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                           color ? color->Native : record.ColorTexture, 0);
     if (d.Depth) {
         glGenRenderbuffers(1, &record.DepthBuffer);
         glBindRenderbuffer(GL_RENDERBUFFER, record.DepthBuffer);
@@ -218,7 +278,7 @@ bool GlDevice::DoMakeTarget(TargetRecord& record) {
 
 void GlDevice::DoDestroyTarget(TargetRecord& record) {
     glDeleteFramebuffers(1, &record.Framebuffer);
-    glDeleteTextures(1, &record.ColorTexture);
+    if (record.ColorTexture) glDeleteTextures(1, &record.ColorTexture);
     if (record.DepthBuffer) glDeleteRenderbuffers(1, &record.DepthBuffer);
 }
 
@@ -285,21 +345,7 @@ void GlDevice::DoApplyBindings(const Bindings& b) {
 }
 
 void GlDevice::DoApplyUniforms(const ShaderRecord& shader, std::span<const float> block) {
-    const float* at = block.data();
-    for (size_t i = 0; i < shader.Uniforms.size(); ++i) {
-        const UniformDecl& u = shader.Uniforms[i];
-        const GLint location = shader.UniformLocations[i];
-        if (location >= 0) {
-            switch (u.Type) {
-                case UniformType::Float: glUniform1fv(location, u.Count, at); break;
-                case UniformType::Vec2: glUniform2fv(location, u.Count, at); break;
-                case UniformType::Vec3: glUniform3fv(location, u.Count, at); break;
-                case UniformType::Vec4: glUniform4fv(location, u.Count, at); break;
-                case UniformType::Mat4: glUniformMatrix4fv(location, u.Count, GL_FALSE, at); break;
-            }
-        }
-        at += FloatsOf(u.Type) * u.Count;
-    }
+    SetUniforms(shader.Uniforms, shader.UniformLocations, block);
 }
 
 void GlDevice::DoDraw(const PipelineRecord& pipeline, int first, int count, int instances) {
@@ -325,6 +371,67 @@ bool GlDevice::DoReadPixels(const TargetRecord* target, int x, int y, int width,
     glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     glBindFramebuffer(GL_FRAMEBUFFER, _defaultFramebuffer);
     return !FailedOnGlError("pixel read-back");
+}
+
+// ---- compute ----------------------------------------------------------------------------------
+
+bool GlDevice::DoMakeCompute(ComputeRecord& record, const ComputeDesc& desc) {
+    GLuint kernel = Compile(GL_COMPUTE_SHADER, desc.Source, desc.Name);
+    if (!kernel) return false;
+    GLuint program = glCreateProgram();
+    glAttachShader(program, kernel);
+    glLinkProgram(program);
+    glDeleteShader(kernel);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        Refuse(desc.Name + ": does not link: " + InfoLog(program, true));
+        glDeleteProgram(program);
+        return false;
+    }
+    record.Native = program;
+    for (auto& u : desc.Uniforms) record.UniformLocations.push_back(glGetUniformLocation(program, u.Name.c_str()));
+    return true;
+}
+
+void GlDevice::DoDestroyCompute(ComputeRecord& record) { glDeleteProgram(record.Native); }
+
+void GlDevice::DoDispatch(const ComputeRecord& program, const DispatchDesc& desc) {
+    glUseProgram(program.Native);
+    SetUniforms(program.Uniforms, program.UniformLocations, desc.Uniforms);
+    for (size_t unit = 0; unit < program.Images.size(); ++unit) {
+        const TextureRecord* texture = Texture(desc.Images[unit]);
+        glBindImageTexture(GLuint(unit), texture->Native, 0, GL_FALSE, 0, GL_READ_WRITE, GlFormatOf(texture->Format).Internal);
+        // The same texture as a sampler at the same unit, for the kernel to read what it blends into.
+        glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+        glBindTexture(GL_TEXTURE_2D, texture->Native);
+    }
+    glDispatchCompute(GLuint(desc.Groups[0]), GLuint(desc.Groups[1]), GLuint(desc.Groups[2]));
+    // Later kernels, draws that sample the texture and read-backs all see the writes.
+    glMemoryBarrier(GL_ALL_BARRIER_BITS);
+    for (size_t unit = 0; unit < program.Images.size(); ++unit) {
+        glBindImageTexture(GLuint(unit), 0, 0, GL_FALSE, 0, GL_READ_WRITE, GL_RGBA16F);
+        glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glUseProgram(0);
+}
+
+bool GlDevice::DoReadTexture(const TextureRecord& texture, std::vector<float>& rgba) {
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture.Native, 0);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete) {
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glReadPixels(0, 0, texture.Width, texture.Height, GL_RGBA, GL_FLOAT, rgba.data());
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, _defaultFramebuffer);
+    glDeleteFramebuffers(1, &framebuffer);
+    if (!complete) return Refuse("texture '" + texture.Label + "': cannot be read back here");
+    return !FailedOnGlError("texture read-back");
 }
 
 }  // namespace Engine::Gpu

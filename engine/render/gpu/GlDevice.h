@@ -3,6 +3,8 @@
 // checks translated into GL. Applying a pipeline sets every piece of state a draw
 // depends on (program, blend, depth, cull, polygon offset, vertex inputs), so no
 // draw inherits another's. Needs a current GL ES 3 context for all of its life.
+// Compute kernels are its only GL ES 3.1 calls, made only where the context is 3.1
+// or newer, as asked at run time; elsewhere SupportsCompute says no.
 
 #include "engine/render/gpu/Device.h"
 
@@ -12,7 +14,9 @@ class GlDevice final : public Device {
 public:
     /// On the context current now; `defaultFramebuffer` is what an empty target draws
     /// to (0 for a window, the offscreen context's own framebuffer otherwise).
-    explicit GlDevice(unsigned defaultFramebuffer = 0);
+    /// `allowCompute` false leaves compute kernels off even where the context has
+    /// them, as a WebGL 2 context would.
+    explicit GlDevice(unsigned defaultFramebuffer = 0, bool allowCompute = true);
     ~GlDevice() override;
 
     /// The driver's renderer string, for logs.
@@ -26,7 +30,7 @@ protected:
     void DoDestroyTexture(TextureRecord& record) override;
     bool DoMakeShader(ShaderRecord& record, const ShaderDesc& desc) override;
     void DoDestroyShader(ShaderRecord& record) override;
-    bool DoMakeTarget(TargetRecord& record) override;
+    bool DoMakeTarget(TargetRecord& record, const TextureRecord* color) override;
     void DoDestroyTarget(TargetRecord& record) override;
     void DoBeginPass(const PassDesc& pass, const TargetRecord* target) override;
     void DoApplyPipeline(PipelineId id, const PipelineRecord& pipeline, const ShaderRecord& shader) override;
@@ -36,12 +40,18 @@ protected:
     void DoEndPass() override;
     bool DoReadPixels(const TargetRecord* target, int x, int y, int width, int height,
                       std::vector<uint8_t>& rgba) override;
+    bool DoSupportsCompute() const override { return _compute; }
+    bool DoMakeCompute(ComputeRecord& record, const ComputeDesc& desc) override;
+    void DoDestroyCompute(ComputeRecord& record) override;
+    void DoDispatch(const ComputeRecord& program, const DispatchDesc& desc) override;
+    bool DoReadTexture(const TextureRecord& texture, std::vector<float>& rgba) override;
 
 private:
     unsigned Compile(unsigned stage, const std::string& source, const std::string& name);
     bool FailedOnGlError(const std::string& what);
 
     unsigned _defaultFramebuffer = 0;
+    bool _compute = false;          ///< the context runs compute kernels and they are allowed
     unsigned _vertexArray = 0;
     unsigned _framebuffer = 0;      ///< bound by the current pass
     const PipelineRecord* _pipeline = nullptr;

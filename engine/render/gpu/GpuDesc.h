@@ -27,6 +27,14 @@ struct BufferDesc {
 
 enum class TextureFilter : uint8_t { Nearest, Linear };
 
+/// How a texture keeps its texels: bytes of colour, or one, two or four channels of 16-bit float.
+enum class TextureFormat : uint8_t { Rgba8, R16F, Rg16F, Rgba16F };
+
+/// How many channels a texel of the format has.
+constexpr int ChannelsOf(TextureFormat format) {
+    return format == TextureFormat::R16F ? 1 : format == TextureFormat::Rg16F ? 2 : 4;
+}
+
 struct TextureDesc {
     int Width = 0;
     int Height = 0;
@@ -34,6 +42,10 @@ struct TextureDesc {
     TextureFilter Filter = TextureFilter::Linear;
     bool Repeat = false;                 ///< wrap instead of clamping to the edge
     std::string Label;
+    /// Float formats take no pixel data and start at zero in every channel.
+    TextureFormat Format = TextureFormat::Rgba8;
+    /// Written by compute kernels (an image) and drawn into by passes (a target's colour).
+    bool Storage = false;
 };
 
 enum class UniformType : uint8_t { Float, Vec2, Vec3, Vec4, Mat4 };
@@ -121,6 +133,32 @@ struct TargetDesc {
     int Height = 0;
     bool Depth = true;  ///< with a depth buffer
     std::string Label;
+    /// Draws into this live Storage texture instead of a colour buffer of its own;
+    /// Width and Height must be the texture's.
+    TextureId Color;
+};
+
+inline constexpr int c_maxImages = 4;
+
+/// A compute kernel: one "#version 310 es" compute source with its local size
+/// declared in it.
+struct ComputeDesc {
+    std::string Source;
+    std::string Name;                    ///< where the source came from, named in errors
+    /// Every uniform the kernel reads, in the order a uniform block packs them.
+    std::vector<UniformDecl> Uniforms;
+    /// Images[i] is written at image unit i ("layout(binding = i)") and can be read
+    /// as a texture at unit i too, since GL ES 3.1 lets a kernel both read and write
+    /// only single-channel 32-bit images.
+    std::vector<std::string> Images;
+};
+
+/// One run of a kernel.
+struct DispatchDesc {
+    ComputeId Program;
+    std::span<const float> Uniforms;     ///< the kernel's every uniform, packed in its declared order
+    TextureId Images[c_maxImages];       ///< one live Storage texture per image of the kernel
+    int Groups[3] = {1, 1, 1};           ///< work groups along x, y and z; any 0 runs nothing
 };
 
 /// What a pass does to its target before its first draw.

@@ -22,11 +22,13 @@ struct TextureTag;
 struct ShaderTag;
 struct PipelineTag;
 struct TargetTag;
+struct ComputeTag;
 
 using BufferId = GpuId<BufferTag>;
 using TextureId = GpuId<TextureTag>;
 using ShaderId = GpuId<ShaderTag>;
 using PipelineId = GpuId<PipelineTag>;
 using TargetId = GpuId<TargetTag>;
+using ComputeId = GpuId<ComputeTag>;
 
 }  // namespace Engine::Gpu

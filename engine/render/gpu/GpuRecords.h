@@ -23,6 +23,17 @@ struct TextureRecord {
     int Height = 0;
     std::string Label;
     uint32_t Native = 0;
+    TextureFormat Format = TextureFormat::Rgba8;
+    bool Storage = false;
+};
+
+struct ComputeRecord {
+    std::vector<UniformDecl> Uniforms;
+    std::vector<std::string> Images;
+    int UniformFloats = 0;               ///< the size of a full uniform block
+    std::string Label;
+    uint32_t Native = 0;                 ///< the GL program
+    std::vector<int> UniformLocations;   ///< one per uniform; -1 where the driver dropped it
 };
 
 struct ShaderRecord {
@@ -41,7 +52,7 @@ struct PipelineRecord {
 };
 
 struct TargetRecord {
-    TargetDesc Desc;
+    TargetDesc Desc;   ///< Desc.Color: the texture it draws into, if any
     uint32_t Framebuffer = 0;
     uint32_t ColorTexture = 0;
     uint32_t DepthBuffer = 0;
@@ -57,6 +68,8 @@ struct DeviceCounters {
     int BufferUploads = 0;      ///< buffers made with data, and buffer updates
     size_t UploadBytes = 0;
     int TextureUploads = 0;
+    int Dispatches = 0;         ///< kernel runs of at least one group
+    long Groups = 0;            ///< work groups over all dispatches
     int Refusals = 0;           ///< calls refused (stale ids, calls out of order, bad sizes)
 };
 

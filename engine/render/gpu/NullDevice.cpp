@@ -8,6 +8,7 @@ namespace Engine::Gpu {
 void NullDevice::ClearRecord() {
     _draws.clear();
     _applied.clear();
+    _dispatches.clear();
 }
 
 bool NullDevice::DoMakeBuffer(BufferRecord& record, std::span<const std::byte> data) {
@@ -38,6 +39,23 @@ bool NullDevice::DoMakeShader(ShaderRecord& record, const ShaderDesc& desc) {
     record.UniformLocations.assign(desc.Uniforms.size(), 0);
     record.SamplerLocations.assign(desc.Samplers.size(), 0);
     return true;
+}
+
+bool NullDevice::DoMakeCompute(ComputeRecord& record, const ComputeDesc& desc) {
+    // As with the draw shaders: a source that names no compute version could not compile anywhere.
+    if (desc.Source.rfind("#version 310 es", 0) != 0)
+        return Refuse(desc.Name + ": not a \"#version 310 es\" compute kernel");
+    record.UniformLocations.assign(desc.Uniforms.size(), 0);
+    return true;
+}
+
+void NullDevice::DoDispatch(const ComputeRecord&, const DispatchDesc& desc) {
+    RecordedDispatch d;
+    d.Program = desc.Program;
+    std::copy(std::begin(desc.Images), std::end(desc.Images), std::begin(d.Images));
+    std::copy(std::begin(desc.Groups), std::end(desc.Groups), std::begin(d.Groups));
+    d.Uniforms.assign(desc.Uniforms.begin(), desc.Uniforms.end());
+    _dispatches.push_back(std::move(d));
 }
 
 void NullDevice::DoBeginPass(const PassDesc& pass, const TargetRecord*) {

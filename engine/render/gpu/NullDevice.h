@@ -21,9 +21,23 @@ struct RecordedDraw {
     std::vector<float> Uniforms;  ///< the block applied before the draw
 };
 
+/// One kernel run as the null device saw it.
+struct RecordedDispatch {
+    ComputeId Program;
+    TextureId Images[c_maxImages];
+    int Groups[3] = {1, 1, 1};
+    std::vector<float> Uniforms;
+};
+
 class NullDevice final : public Device {
 public:
     ~NullDevice() override { DestroyAll(); }
+
+    /// Whether it takes compute kernels (it does unless told not to), so that a test can
+    /// walk the path of a device without them.
+    void SetComputeSupport(bool supported) { _compute = supported; }
+    /// Kernel runs since the last ClearRecord, in order.
+    const std::vector<RecordedDispatch>& Dispatches() const { return _dispatches; }
 
     /// Draws since the last ClearRecord, in order.
     const std::vector<RecordedDraw>& Draws() const { return _draws; }
@@ -43,7 +57,7 @@ protected:
     void DoDestroyTexture(TextureRecord&) override {}
     bool DoMakeShader(ShaderRecord& record, const ShaderDesc& desc) override;
     void DoDestroyShader(ShaderRecord&) override {}
-    bool DoMakeTarget(TargetRecord&) override { return true; }
+    bool DoMakeTarget(TargetRecord&, const TextureRecord*) override { return true; }
     void DoDestroyTarget(TargetRecord&) override {}
     void DoBeginPass(const PassDesc& pass, const TargetRecord* target) override;
     void DoApplyPipeline(PipelineId id, const PipelineRecord&, const ShaderRecord&) override;
@@ -52,12 +66,19 @@ protected:
     void DoDraw(const PipelineRecord& pipeline, int first, int count, int instances) override;
     void DoEndPass() override {}
     bool DoReadPixels(const TargetRecord*, int, int, int, int, std::vector<uint8_t>& rgba) override;
+    bool DoSupportsCompute() const override { return _compute; }
+    bool DoMakeCompute(ComputeRecord& record, const ComputeDesc& desc) override;
+    void DoDestroyCompute(ComputeRecord&) override {}
+    void DoDispatch(const ComputeRecord&, const DispatchDesc& desc) override;
+    bool DoReadTexture(const TextureRecord&, std::vector<float>&) override { return true; }
 
 private:
     std::unordered_map<uint32_t, std::vector<std::byte>> _contents;  ///< by the buffer's made-up native name
     uint32_t _nextName = 0;
     std::vector<RecordedDraw> _draws;
     std::vector<PipelineId> _applied;
+    std::vector<RecordedDispatch> _dispatches;
+    bool _compute = true;
     PipelineId _pipeline;
     Bindings _bindings;
     std::vector<float> _uniforms;
