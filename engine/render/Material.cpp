@@ -26,8 +26,14 @@ const std::string& Material::GetTexture(std::string_view name) const {
     return v ? *v : c_none;
 }
 
+RenderTexture* Material::GetRenderTexture(std::string_view name) const {
+    const Handle<RenderTexture>* v = Find(_renderTextures, name);
+    return v ? v->TryGet() : nullptr;
+}
+
 bool Material::HasProperty(std::string_view name) const {
-    return Find(_floats, name) || Find(_colors, name) || Find(_vectorArrays, name) || Find(_textures, name);
+    return Find(_floats, name) || Find(_colors, name) || Find(_vectorArrays, name) || Find(_textures, name) ||
+           Find(_renderTextures, name);
 }
 
 std::unique_ptr<Material> Material::Clone() const {
@@ -37,6 +43,7 @@ std::unique_ptr<Material> Material::Clone() const {
     copy->_colors = _colors;
     copy->_vectorArrays = _vectorArrays;
     copy->_textures = _textures;
+    copy->_renderTextures = _renderTextures;
     return copy;
 }
 

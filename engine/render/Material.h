@@ -12,7 +12,9 @@
 #include "engine/core/Asset.h"
 #include "engine/core/Math.h"
 #include "engine/core/Serialization.h"
+#include "engine/core/Handle.h"
 #include "engine/render/MaterialProperty.h"
+#include "engine/render/RenderTexture.h"
 
 namespace Engine {
 
@@ -35,6 +37,11 @@ public:
     void SetTexture(std::string_view name, std::string texture) { Set(_textures, name, std::move(texture)); }
     /// The texture name under `name`, or empty if none is bound.
     const std::string& GetTexture(std::string_view name) const;
+    /// Binds a render texture to a sampler property; the material does not own it,
+    /// and reads null once it is gone. Not written to documents: made at run time.
+    void SetTexture(std::string_view name, RenderTexture& texture) { Set(_renderTextures, name, Handle<RenderTexture>(&texture)); }
+    /// The render texture under `name`, or null if none is bound or it is gone.
+    RenderTexture* GetRenderTexture(std::string_view name) const;
     /// Whether any property of any kind was set under `name`.
     bool HasProperty(std::string_view name) const;
 
@@ -71,6 +78,7 @@ private:
     std::vector<MaterialProperty<Rgba>> _colors;
     std::vector<MaterialProperty<std::vector<Vec4>>> _vectorArrays;
     std::vector<MaterialProperty<std::string>> _textures;
+    std::vector<MaterialProperty<Handle<RenderTexture>>> _renderTextures;
 };
 
 /// A renderer's own material: null until it has one, or an object of property

@@ -12,15 +12,16 @@ size_t IndexCount(const Mesh& mesh) {
     return n;
 }
 
-std::vector<float> Interleave(const Mesh& mesh) {
+std::vector<float> Interleave(const Mesh& mesh, bool secondUv) {
     std::vector<float> v;
     v.reserve(mesh.VertexCount() * MeshCache::c_floatsPerVertex);
+    const std::vector<Vec2>& uvSet = secondUv ? mesh.Uv2 : mesh.Uv;
     const bool normals = mesh.Normals.size() == mesh.Positions.size();
-    const bool uvs = mesh.Uv.size() == mesh.Positions.size();
+    const bool uvs = uvSet.size() == mesh.Positions.size();
     for (size_t i = 0; i < mesh.Positions.size(); ++i) {
         const Vec3& p = mesh.Positions[i];
         const Vec3 n = normals ? mesh.Normals[i] : Vec3(0, 1, 0);
-        const Vec2 uv = uvs ? mesh.Uv[i] : Vec2(0);
+        const Vec2 uv = uvs ? uvSet[i] : Vec2(0);
         v.insert(v.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
     }
     return v;
@@ -51,7 +52,7 @@ const GpuMesh* MeshCache::Get(const Mesh& mesh) {
 }
 
 bool MeshCache::Upload(Entry& entry, const Mesh& mesh) {
-    const std::vector<float> vertices = Interleave(mesh);
+    const std::vector<float> vertices = Interleave(mesh, _secondUv);
     const std::vector<uint32_t> indices = mesh.AllIndices();
     auto vertexBytes = std::as_bytes(std::span<const float>(vertices));
     auto indexBytes = std::as_bytes(std::span<const uint32_t>(indices));

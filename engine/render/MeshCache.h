@@ -26,7 +26,9 @@ class MeshCache {
 public:
     static constexpr int c_floatsPerVertex = 8;
 
-    explicit MeshCache(Gpu::Device& device) : _device(device) {}
+    /// With `secondUv`, the copies carry the second UV set where the first would be
+    /// (for surfaces addressed by it, as painted ones are).
+    explicit MeshCache(Gpu::Device& device, bool secondUv = false) : _device(device), _secondUv(secondUv) {}
     ~MeshCache();
     MeshCache(const MeshCache&) = delete;
     MeshCache& operator=(const MeshCache&) = delete;
@@ -56,6 +58,7 @@ private:
     void Free(Entry& entry);
 
     Gpu::Device& _device;
+    bool _secondUv = false;
     std::unordered_map<uint32_t, Entry> _entries;  ///< by the mesh's object slot
     int _uploads = 0;
     size_t _uploadBytes = 0;

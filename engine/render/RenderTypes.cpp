@@ -2,6 +2,7 @@
 
 #include "engine/core/Reflect.h"
 #include "engine/render/BlobShadow.h"
+#include "engine/render/ComputeShader.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 
@@ -11,6 +12,7 @@ void RegisterRenderTypes() {
     RegisterType<Renderer>("Renderer");
     RegisterType<Material>("Material");
     RegisterType<BlobShadow>("BlobShadow");
+    RegisterType<ComputeShader>("ComputeShader");
 }
 
 }  // namespace Engine

@@ -16,8 +16,10 @@
 #include "engine/render/Frustum.h"
 #include "engine/render/GemGlow.h"
 #include "engine/render/GemSurface.h"
+#include "engine/render/Graphics.h"
 #include "engine/render/MeshCache.h"
 #include "engine/render/ParticleRenderer.h"
+#include "engine/render/PaintedSurfaces.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ShaderFiles.h"
 #include "engine/render/TextRenderer.h"
@@ -81,7 +83,8 @@ public:
           _textures(device),
           _glow(device, folder),
           _folder(folder),
-          _texts(device, folder, fontFile) {
+          _texts(device, folder, fontFile),
+          _painted(device, folder, SurfaceInterface(), DrawList::c_instanceFloats) {
         _ready = MakeLook("lit") && MakeSkyPipeline(folder) && MakeShadowPipeline(folder) && TextsReady() &&
                  ParticlesReady() && GlowReady();
         if (!_ready) Log::Error("renderer: " + _error);
@@ -163,6 +166,7 @@ private:
     PipelineId _sky, _shadow;
     BufferId _skyTriangle, _quad, _quadIndices;
 
+    PaintedSurfaces _painted;
     DrawList _list;
     std::vector<float> _blocks;               ///< this frame's own blocks, GemSurface::Floats() each
     std::vector<TextureId> _blockTextures;    ///< the normal map of each block
@@ -356,6 +360,10 @@ void SceneRendererImpl::Collect(Scene& scene, const View& view, FrameStats& stat
         }
         const Material* material = renderer->DrawnMaterial();
         const Surface surface = SurfaceOf(material);
+        if (_painted.Add(*renderer, *mesh, model, surface.Color, surface.Emission)) {
+            ++stats.Objects;
+            continue;
+        }
         const int look = LookOf(material);
         const int pipeline = look * 2 + (surface.Transparent ? 1 : 0);
         const int block = _looks[size_t(look)].OwnBlock && GemSurface::CarriesOwn(*material)
@@ -510,6 +518,8 @@ FrameStats SceneRendererImpl::Draw(World& world, const Viewport& viewport) {
     _glow.Clear();
     _time = float(world.GetClock().Time);
 
+    // The world's render textures and kernels live on the device that draws it.
+    world.Get<Graphics>().UseDevice(_device, _folder);
     Scene& scene = world.GetScene();
     const View view = CameraView(scene, viewport);
     _moves.Prepare(scene, world.GetClock().Time);
@@ -526,6 +536,7 @@ FrameStats SceneRendererImpl::Draw(World& world, const Viewport& viewport) {
         DrawSky(view);
         if (streamed) {
             DrawBatches(_list.Opaque(), view);
+            _painted.Draw(LitUniforms(view));
             DrawShadows(view);
             _glow.Draw(view.ViewProjection, view.Position, view.Rotation * Vec3(1, 0, 0),
                        view.Rotation * Vec3(0, 1, 0), _time);
@@ -536,6 +547,7 @@ FrameStats SceneRendererImpl::Draw(World& world, const Viewport& viewport) {
         _device.EndPass();
     }
     _meshes.DropGone();
+    _painted.DropGone();
 
     const DeviceCounters& after = _device.Counters();
     stats.DrawCalls = after.Draws - before.Draws;

@@ -35,4 +35,15 @@ std::optional<Gpu::ShaderDesc> ReadShaderFiles(const std::string& folder, const 
     return desc;
 }
 
+std::optional<Gpu::ComputeDesc> ReadComputeFile(const std::string& folder, const std::string& name,
+                                                std::vector<Gpu::UniformDecl> uniforms,
+                                                std::vector<std::string> images, std::string& error) {
+    Gpu::ComputeDesc desc;
+    desc.Name = folder + "/" + name + ".comp";
+    if (!ReadText(desc.Name, desc.Source, error)) return std::nullopt;
+    desc.Uniforms = std::move(uniforms);
+    desc.Images = std::move(images);
+    return desc;
+}
+
 }  // namespace Engine

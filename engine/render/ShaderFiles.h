@@ -23,4 +23,10 @@ std::optional<Gpu::ShaderDesc> ReadShaderFiles(const std::string& folder, const 
                                                const std::string& fragment, const ShaderInterface& interface,
                                                std::string& error);
 
+/// The description of a compute kernel from <folder>/<name>.comp ("#version 310 es"),
+/// or nothing with `error` naming the file that is missing or unreadable.
+std::optional<Gpu::ComputeDesc> ReadComputeFile(const std::string& folder, const std::string& name,
+                                                std::vector<Gpu::UniformDecl> uniforms,
+                                                std::vector<std::string> images, std::string& error);
+
 }  // namespace Engine
