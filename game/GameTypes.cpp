@@ -4,6 +4,7 @@
 #include "Flow/ProgressionTypes.h"
 #include "Models/ModelTypes.h"
 #include "Models/Upgrade/GateTypes.h"
+#include "Painting/PaintingTypes.h"
 #include "PickupTypes.h"
 #include "Services/ServiceTypes.h"
 #include "Test/TestTypes.h"
@@ -21,6 +22,7 @@ void RegisterGameTypes() {
     Services::RegisterServiceTypes();
     Views::RegisterViewTypes();
     RegisterPickupTypes();
+    Painting::RegisterPaintingTypes();
     Test::RegisterTestTypes();
 }
 
