@@ -3,11 +3,15 @@
 #include <GLES3/gl3.h>
 
 #include "engine/platform/PlatformError.h"
+#include "engine/render/Graphics.h"
 
 namespace Vorel::App {
 
 FramePainter::FramePainter(Engine::Platform::PortraitFraming framing, const std::filesystem::path& shaderFolder)
-    : _framing(framing), _frame({1, 1}), _device(std::make_unique<Engine::Gpu::GlDevice>(_frame.Name())),
+    : _shaderFolder(shaderFolder),
+      _framing(framing),
+      _frame({1, 1}),
+      _device(std::make_unique<Engine::Gpu::GlDevice>(_frame.Name())),
       _renderer(std::make_unique<Engine::SceneRenderer>(*_device, shaderFolder.string())),
       _ui(std::make_unique<Engine::UiRenderer>(*_device, shaderFolder.string())) {
     if (!_renderer->IsReady()) throw Engine::Platform::PlatformError("renderer: " + _renderer->Error());
@@ -21,6 +25,8 @@ FramePainter::~FramePainter() {
     _renderer.reset();
     _device.reset();
 }
+
+void FramePainter::Adopt(Engine::World& world) { world.Get<Engine::Graphics>().UseDevice(*_device, _shaderFolder.string()); }
 
 Engine::FrameStats FramePainter::Draw(Engine::Platform::IRenderSurface& surface, Engine::World& world) {
     const Engine::Platform::PixelSize size = surface.DrawableSize();

@@ -33,6 +33,9 @@ public:
     FramePainter(const FramePainter&) = delete;
     FramePainter& operator=(const FramePainter&) = delete;
 
+    /// Has `world`'s render textures and kernels on this painter's device from now on,
+    /// so that what the GPU paints during frames that are not drawn is there when one is.
+    void Adopt(Engine::World& world);
     /// Draws `world` as it is now into `surface`'s portrait frame, the bars around it.
     Engine::FrameStats Draw(Engine::Platform::IRenderSurface& surface, Engine::World& world);
     /// Where the last Draw put the portrait frame, in GL's pixels from the bottom-left.
@@ -43,6 +46,7 @@ public:
 private:
     void PlaceInFrame(unsigned surfaceFramebuffer, Engine::Platform::PixelSize surfaceSize) const;
 
+    std::filesystem::path _shaderFolder;
     Engine::Platform::PortraitFraming _framing;
     Engine::Platform::GlFramebuffer _frame;  ///< the world at the portrait frame's size
     std::unique_ptr<Engine::Gpu::GlDevice> _device;

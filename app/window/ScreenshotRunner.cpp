@@ -27,13 +27,23 @@ int RunScreenshot(const HeadlessOptions& options, const ScreenshotOptions& shot,
     int code = 0;
     auto session = GameSession::Open(run, out, err, code);
     if (!session) return code;
+    context->MakeCurrent();
+    std::unique_ptr<FramePainter> painter;
+    try {
+        painter = std::make_unique<FramePainter>(
+            Engine::Platform::PortraitFraming(session->World().Get<Engine::InputSystem>().ScreenSize()),
+            options.AssetDir / "shaders");
+    } catch (const Engine::Platform::PlatformError& e) {
+        err << "vorel: " << e.what() << "\n";
+        return 1;
+    }
+    // The frames before the picture are not drawn, but what the GPU paints in them shows in it.
+    painter->Adopt(session->World());
     while (!session->Done()) session->Step();
 
     context->MakeCurrent();
     try {
-        FramePainter painter(Engine::Platform::PortraitFraming(session->World().Get<Engine::InputSystem>().ScreenSize()),
-                             options.AssetDir / "shaders");
-        painter.Draw(*context, session->World());
+        painter->Draw(*context, session->World());
         context->Present();
     } catch (const Engine::Platform::PlatformError& e) {
         err << "vorel: " << e.what() << "\n";

@@ -51,13 +51,18 @@ Graphics::~Graphics() {
 
 void Graphics::UseDevice(Gpu::Device& device, const std::string& shaderFolder) {
     FollowDevice();
-    if (&device == _device && shaderFolder == _folder) return;
-    SwitchTo(device, &device != &_own, shaderFolder);
+    if (&device != _device) {
+        SwitchTo(device, &device != &_own, shaderFolder);
+    } else if (shaderFolder != _folder) {
+        // Programs come from the new folder; the textures and what they hold stay.
+        FreePrograms(true);
+        _folder = shaderFolder;
+    }
 }
 
 void Graphics::SetShaderFolder(const std::string& folder) {
     _ownFolder = folder;
-    if (!_external) SwitchTo(_own, false, folder);
+    if (!_external) UseDevice(_own, folder);
 }
 
 Gpu::Device& Graphics::Device() {
