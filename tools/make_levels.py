@@ -36,6 +36,11 @@ GEM_HALF_WIDTHS = {"Square": 0.4, "Tri": 0.4, "Baguette": 0.16, "Octa": 0.4, "As
                    "Marquise": 0.2, "Pear": 0.308}
 
 
+# Where a level has an easel whose brushes paint its canvas as the gem runs by: the
+# share of the track and the sideways offset (to the right, facing the oncoming gem).
+EASELS = {1: [(0.07, 4.4)], 14: [(0.05, 4.4)]}
+
+
 def marker_inset(cut, group):
     return round(MARKER_DEPTHS[group] * GEM_HALF_WIDTHS[cut], 3)
 
@@ -310,6 +315,10 @@ def build(number, debug=False):
             children.append(placed("prefabs/gates/%s.json" % kind, name, at))
     children.append(bonus_stage(points, p["color"], p["accessory"], tiles=carat_count + 3))
     children.append(evaluation_screen())
+    # Scenery that paints itself, well clear of the track: it takes no part in the run.
+    # Last among the children, so that nothing before it changes its place.
+    for at, lane in EASELS.get(number, []):
+        children.append(placed("prefabs/props/paint_easel.json", "Paint Easel", at, lane))
     title = "Debug Level" if debug else "Level %02d" % number
     if not any(kind == "paint" for _, kind, _ in items):
         children[1]["components"][0]["fields"]["GemColor"] = p["color"]
