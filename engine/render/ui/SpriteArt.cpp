@@ -315,7 +315,7 @@ std::vector<Entry> Catalogue() {
         {"node_pending", [](SpriteCell& c) { PaintNode(c, Hex(0xf1eefa), c_white, Hex(0xcfc6ea)); }},
         {"node_active", [](SpriteCell& c) { PaintNode(c, Hex(0xff4f9a), Hex(0xff9ccc), c_white); }},
         {"node_passed", [](SpriteCell& c) { PaintNode(c, Hex(0x1fb35e), Hex(0x6ae89f), c_white); }},
-        {"node_bar", [](SpriteCell& c) { c.Fill([](Vec2 p) { return Sdf::RoundedBox(p, {0, 0}, {0.92f, 0.5f}, 0.5f); }, c_white, 0.9f); }, 40},
+        {"node_bar", [](SpriteCell& c) { c.Fill([](Vec2 p) { return Sdf::RoundedBox(p, {0, 0}, {0.94f, 0.9f}, 0.9f); }, c_white, 0.92f); }, 62},
         {"order", [](SpriteCell& c) { PaintCard(c); PaintGem(c, CutOutline(""), false, {0, 0}, 0.75f); }},
         {"splash", PaintSplash},
     };
