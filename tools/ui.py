@@ -19,13 +19,23 @@ def element(name, id_=None, components=(), children=(), pos=(0, 0), size=(100, 1
     return node
 
 
-def text(name, id_, value, pos=(0, 0), size=(600, 90)):
-    return element(name, id_, [{"type": "Text", "fields": {"Value": value}}], pos=pos, size=size)
+def text(name, id_, value, pos=(0, 0), size=(600, 90), font_size=56, alignment=None):
+    fields = {"Value": value, "FontSize": font_size}
+    if alignment:
+        fields["Alignment"] = alignment
+    return element(name, id_, [{"type": "Text", "fields": fields}], pos=pos, size=size)
 
 
-def button(name, id_, pos, size, caption):
-    return element(name, id_, [{"type": "Image", "fields": {"Color": "#ffffff"}}, {"type": "Button"}],
-                   [text(name + " Caption", None, caption, size=size)], pos=pos, size=size)
+def image(name, id_, sprite, pos, size, color="#ffffff", **fields):
+    return element(name, id_, [{"type": "Image", "fields": dict({"Sprite": sprite, "Color": color}, **fields)}],
+                   pos=pos, size=size)
+
+
+def button(name, id_, pos, size, caption=None, sprite="button", font_size=56, children=()):
+    """A sprite button with its caption on it (none: `children` label it)."""
+    label = [text(name + " Caption", None, caption, size=size, font_size=font_size)] if caption is not None else []
+    return element(name, id_, [{"type": "Image", "fields": {"Sprite": sprite, "Color": "#ffffff"}}, {"type": "Button"}],
+                   label + list(children), pos=pos, size=size)
 
 
 def hidden_group():
