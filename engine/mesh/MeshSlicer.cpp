@@ -225,15 +225,26 @@ bool ChainConvexAtOnce(Section& section, const CutPlane& plane, double radius, S
 }
 
 // The near pass on welded corners, and the outline's crowds merged, unless its
-// cap is convex and made at once.
+// cap is convex and made at once. The pass is first made on the exact copies
+// alone; the weld's search within its radius follows only when that cap is not
+// made at once, and the pass is made again only when the search joins anything.
 void CutWelded(const Mesh& mesh, const CutPlane& plane, const Tolerance& tolerance, SortedHulls& hulls,
                Section& section, SliceScratch& scratch) {
     const float* distance = scratch.Distance.data();
-    Weld(mesh.Positions, distance, tolerance.OnPlane, tolerance.WeldRadius, plane.Along, scratch);
+    WeldCopies(mesh.Positions, distance, tolerance.OnPlane, scratch);
     AddPieces<false>(mesh, distance, plane.Normal, section.Line, hulls.Upper, hulls.Lower, scratch);
     if (ChainConvexAtOnce(section, plane, tolerance.WeldRadius, scratch)) {
         section.Chained = section.Filled = true;
         return;
+    }
+    if (WeldWithin(mesh.Positions, distance, tolerance.OnPlane, tolerance.WeldRadius, plane.Along, scratch)) {
+        Restart(section.Line, scratch);
+        scratch.TakeBackCorners();
+        AddPieces<false>(mesh, distance, plane.Normal, section.Line, hulls.Upper, hulls.Lower, scratch);
+        if (ChainConvexAtOnce(section, plane, tolerance.WeldRadius, scratch)) {
+            section.Chained = section.Filled = true;
+            return;
+        }
     }
     section.Line.Resolve(tolerance.WeldRadius, plane.Along);
 }
@@ -259,9 +270,18 @@ void TrimLists(SortedHulls& hulls, const SliceScratch& scratch) {
 // break only at such pairs and close simply (ChainGuessedOutline), and no other
 // points crowd (NoCrowds), which a convex cap, filled at once, need not ask.
 // Otherwise it is taken back (Restart) and the cut is made again on welded
-// corners, as it always is for a cut with corners in the band. The welded cut
-// too merges no crowds when its outline is one convex loop with every side
-// longer than the weld radius (ChainConvexAtOnce), by the same reasoning.
+// corners, as it always is for a cut with corners in the band.
+//
+// The welded cut guesses too: that a corner's exact copies are the only ones
+// (as on a faceted mesh, whose creases repeat each corner bit for bit). It is
+// made first on those alone (WeldCopies), and stands when its outline is one
+// convex loop with every side longer than the weld radius (ChainConvexAtOnce):
+// two points a corner and a copy within the radius would have made would break
+// the loop there, or close it by a side no longer than the radius, and by the
+// reasoning of the guess's convex cap no crowd needs merging. Otherwise the
+// weld's search within the radius runs (WeldWithin); if it joins anything, the
+// pass is taken back (Restart, TakeBackCorners) and made again on all that the
+// weld joined, else it stands as it is, and the outline's crowds are merged.
 bool CutNearTriangles(const Mesh& mesh, const CutPlane& plane, const Tolerance& tolerance, SortedHulls& hulls,
                       Section& section, SliceScratch& scratch) {
     if (!hulls.Banded) section.Chained = CutOnGuess(mesh, plane, tolerance, hulls, section, scratch);

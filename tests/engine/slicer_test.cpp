@@ -303,6 +303,27 @@ TEST(MeshSlicer, ASliverBetweenCopiesOfACornerIsLeftOutRatherThanCut) {
     }
 }
 
+// Through every corner of the equator, the split one's copies on the plane: cut
+// first on exact copies alone, whose outline then closes over a side no longer
+// than the weld radius between the two copies a tenth of a millionth apart, so
+// that the weld's search must join them and the pass be made again.
+TEST(MeshSlicer, CopiesOfACornerOnThePlaneAreOneCapCornerExactOrNot) {
+    for (float apart : {0.0f, 1e-7f}) {
+        SCOPED_TRACE(apart);
+        auto mesh = SplitCornerOctahedron(apart);
+        auto hull = MeshSlicer::Slice(*mesh, {0, 0, 0}, {0, 1, 0}, {}, 1);
+        ASSERT_TRUE(hull.has_value());
+        for (const Mesh* part : {hull->Upper.get(), hull->Lower.get()}) {
+            const auto& cap = part->SubMeshes[1];
+            EXPECT_EQ(std::set<uint32_t>(cap.begin(), cap.end()).size(), 4u);
+            EXPECT_EQ(cap.size(), 6u);  // the square in two triangles
+            EXPECT_NEAR(SubMeshArea(*part, 1), 2, 1e-6);
+            EXPECT_NEAR(MeshOps::Volume(*part), 2.0 / 3, 1e-6);
+            EXPECT_GT(SmallestTriangle(*part), 0.1);
+        }
+    }
+}
+
 TEST(MeshSlicer, SectionsTouchingAtAPointShareOneCapCornerThere) {
     // Two cubes along one upright edge, cut across it: their squares meet at a
     // corner that each cube's edge crosses, which is one point of the section.

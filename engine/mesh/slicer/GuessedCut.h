@@ -56,6 +56,8 @@ bool NoCrowds(const Outline& outline, double radius, const glm::dvec3& along, Sl
 /// Takes back the guessed pass, for one on welded corners: the crossings (listed
 /// at their lower corners, the only table the guess fills) and points, and the
 /// room they took in the hulls (only crossings, the guess making no other corner).
+/// With SliceScratch::TakeBackCorners, which also takes back the corners' copies
+/// and candidates, it takes back a welded pass made on exact copies alone.
 void Restart(Outline& outline, SliceScratch& scratch);
 
 }  // namespace Engine::MeshSlicer::Detail

@@ -24,6 +24,10 @@ void SliceScratch::ClearOutline() {
     for (auto& made : New) made.Count = 0;
 }
 
+void SliceScratch::TakeBackCorners() {
+    for (uint32_t v : Touched) Late[0][v] = Late[1][v] = CandidatesAt[v] = c_none;
+}
+
 void SliceScratch::End() {
     for (uint32_t v : Touched) Rep[v] = Late[0][v] = Late[1][v] = CrossingsAt[v] = CandidatesAt[v] = c_none;
     Touched.clear();

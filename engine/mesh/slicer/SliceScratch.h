@@ -75,6 +75,10 @@ struct SliceScratch {
     /// The outline's crossings (and their lists at their lower corners), points
     /// and edges gone, and the corners made in the hulls with them.
     void ClearOutline();
+    /// The copies of touched corners made in the hulls, and the outline's
+    /// candidates listed at them, gone; the corners stay touched, with their
+    /// representatives and sides.
+    void TakeBackCorners();
     /// Back to the state between slices, keeping the room.
     void End();
 };

@@ -35,7 +35,32 @@ void FindFirstCopies(const std::vector<Vec3>& positions, SliceScratch& scratch) 
     }
 }
 
+// Every touched corner's side by its representative's distance.
+void SetSides(const float* distance, double onPlane, SliceScratch& scratch) {
+    const uint32_t* rep = scratch.Rep.data();
+    int8_t* side = scratch.Side.data();
+    for (const uint32_t v : scratch.Touched) {
+        const double d = distance[rep[v]];
+        side[v] = d > onPlane ? 1 : (d < -onPlane ? -1 : 0);
+    }
+}
+
 }  // namespace
+
+void WeldCopies(const std::vector<Vec3>& positions, const float* distance, double onPlane, SliceScratch& scratch) {
+    uint32_t* rep = scratch.Rep.data();
+    auto& touched = scratch.Touched;
+    for (auto& tri : scratch.Near)
+        for (uint32_t v : tri.V)
+            if (rep[v] == c_none) {
+                rep[v] = v;
+                touched.push_back(v);
+            }
+    FindFirstCopies(positions, scratch);
+    const uint32_t* first = scratch.FirstCopy.data();
+    for (size_t i = 0; i < touched.size(); ++i) rep[touched[i]] = touched[first[i]];
+    SetSides(distance, onPlane, scratch);
+}
 
 // The radius search runs over the first copies alone: a later copy lies where
 // its first does, so it has the same neighbours before it and one more, and
@@ -44,33 +69,26 @@ void FindFirstCopies(const std::vector<Vec3>& positions, SliceScratch& scratch) 
 // themselves the representatives they would find among all. Bit-identical
 // copies are the usual crowd (a faceted mesh has two to four at every corner
 // of a crease), and the search itself then seldom meets more than one in reach.
-void Weld(const std::vector<Vec3>& positions, const float* distance, double onPlane, double weldRadius,
-          const glm::dvec3& along, SliceScratch& scratch) {
-    auto& near = scratch.Near;
+bool WeldWithin(const std::vector<Vec3>& positions, const float* distance, double onPlane, double weldRadius,
+                const glm::dvec3& along, SliceScratch& scratch) {
     uint32_t* rep = scratch.Rep.data();
-    int8_t* side = scratch.Side.data();
-    auto& touched = scratch.Touched;
-    for (auto& tri : near)
-        for (uint32_t v : tri.V)
-            if (rep[v] == c_none) {
-                rep[v] = v;
-                touched.push_back(v);
-            }
-    FindFirstCopies(positions, scratch);
+    const auto& touched = scratch.Touched;
     const auto& firsts = scratch.Firsts;
     ClosePairs(firsts.size(), [&](size_t i) -> const Vec3& { return positions[touched[firsts[i]]]; }, along, weldRadius,
                scratch);
+    bool joined = false;
     for (auto [later, earlier] : scratch.Close) {
         uint32_t v = touched[firsts[later]], u = touched[firsts[earlier]];
-        if (rep[v] == v && rep[u] == u) rep[v] = u;
+        if (rep[v] == v && rep[u] == u) {
+            rep[v] = u;
+            joined = true;
+        }
     }
+    if (!joined) return false;  // every first its own representative, as WeldCopies left it
     const uint32_t* first = scratch.FirstCopy.data();
-    for (size_t i = 0; i < touched.size(); ++i) {
-        const uint32_t v = touched[i];
-        rep[v] = rep[touched[first[i]]];
-        double d = distance[rep[v]];
-        side[v] = d > onPlane ? 1 : (d < -onPlane ? -1 : 0);
-    }
+    for (size_t i = 0; i < touched.size(); ++i) rep[touched[i]] = rep[touched[first[i]]];
+    SetSides(distance, onPlane, scratch);
+    return true;
 }
 
 }  // namespace Engine::MeshSlicer::Detail
