@@ -481,6 +481,98 @@ TEST_F(FxCamera, FollowAndLookAtTrackTheirTargetsUntilTheyAreGone) {
     ExpectNear(Shown(), {0, 3, 4});
 }
 
+// A runner going round a circle to the right from the origin, heading +Z at first,
+// posed as a spline follower would pose it `distance` along.
+void PlaceOnCircle(GameObject& runner, float radius, float distance) {
+    const float a = distance / radius;
+    runner.GetTransform().SetPositionAndRotation({radius - radius * std::cos(a), 0, radius * std::sin(a)},
+                                                 Euler({0, a * c_radToDeg, 0}));
+}
+
+VirtualCamera& RideBehind(VirtualCamera& camera, GameObject& target) {
+    camera.Follow = &target;
+    camera.FollowHeading = true;
+    camera.FollowOffset = {0, 5, -6};
+    camera.Pitch = 25;
+    return camera;
+}
+
+TEST_F(FxCamera, AHeadingFollowRidesBehindAndAboveOnACurveAndLeansIntoIt) {
+    auto& runner = scene.CreateObject("Runner");
+    auto& cam = RideBehind(Camera("Follow", 10, {0, 0, 0}), runner);
+    cam.Damping = {0.3f, 0.2f, 0.05f};
+    cam.TurnDamping = 0.35f;
+    cam.Lean = 0.6f;
+    constexpr float dt = 1.0f / 60, speed = 8, radius = 40;
+    float travelled = 0;
+    for (int i = 0; i < 180; ++i) {
+        travelled += speed * dt;
+        PlaceOnCircle(runner, radius, travelled);
+        world.Run(1, dt);
+    }
+    const Transform& body = runner.GetTransform();
+    const Vec3 away = Shown() - body.Position();
+    EXPECT_LT(glm::dot(away, body.Forward()), -5.5f) << "behind";
+    EXPECT_NEAR(away.y, 5, 0.3f) << "above";
+    EXPECT_LT(std::abs(glm::dot(away, body.Right())), 1.5f) << "not swung out of the bend";
+    // The heading trails the runner's by about its turn rate times the turn damping.
+    const float trail = travelled / radius * c_radToDeg - cam.Heading();
+    EXPECT_NEAR(trail, speed / radius * c_radToDeg * cam.TurnDamping, 0.5f);
+    const Transform& view = brain.GetTransform();
+    EXPECT_LT(view.Right().y, -std::sin(0.5f * trail * cam.Lean * c_degToRad)) << "leans into the right turn";
+    EXPECT_GT(view.Right().y, -std::sin(VirtualCamera::c_maxLean * c_degToRad) - 1e-4f);
+    EXPECT_NEAR(std::asin(-view.Forward().y) * c_radToDeg, cam.Pitch, 0.5f);
+
+    // On a straight the lean and the trail fade away.
+    const Quat heading = body.Rotation();
+    for (int i = 0; i < 180; ++i) {
+        runner.GetTransform().SetPositionAndRotation(body.Position() + body.Forward() * (speed * dt), heading);
+        world.Run(1, dt);
+    }
+    EXPECT_NEAR(view.Right().y, 0, 1e-3f);
+    EXPECT_NEAR(glm::dot(Shown() - body.Position(), body.Right()), 0, 1e-2f);
+}
+
+TEST_F(FxCamera, DampingClosesAGapAlikeAtAnyFrameRateAndSettlesOnTheOffset) {
+    constexpr float tau = 0.3f;
+    for (float dt : {1.0f / 30, 1.0f / 60, 1.0f / 120}) {
+        World own;
+        auto& target = own.GetScene().CreateObject("Runner");
+        auto& cam = RideBehind(own.GetScene().CreateObject("Follow").AddComponent<VirtualCamera>(), target);
+        auto& shown = own.GetScene().CreateObject("Main Camera").AddComponent<CameraBrain>().GetTransform();
+        cam.Damping = Vec3(tau);
+        own.Run(1, dt);
+        ExpectNear(shown.Position(), {0, 5, -6});  // the first frame takes the pose at once
+
+        target.GetTransform().SetPosition({4, 0, 0});
+        own.Run(int(std::lround(0.5f / dt)), dt);
+        EXPECT_NEAR(shown.Position().x, 4 - 4 * std::exp(-0.5f / tau), 1e-3f) << "at " << 1 / dt << " frames a second";
+        own.Run(int(std::lround(3 / dt)), dt);
+        ExpectNear(shown.Position(), {4, 5, -6}, 1e-3f);
+    }
+}
+
+TEST_F(FxCamera, AHeadingFollowShownAgainTakesItsPoseAtOnce) {
+    auto& runner = scene.CreateObject("Runner");
+    auto& cam = RideBehind(Camera("Follow", 10, {0, 0, 0}), runner);
+    cam.Damping = {1, 1, 1};
+    cam.TurnDamping = 1;
+    auto& other = Camera("Other", 20, {0, 50, 0});
+    other.SetEnabled(false);
+    Frames(1);
+    ExpectNear(Shown(), {0, 5, -6});
+
+    other.SetEnabled(true);
+    Frames(2);
+    runner.GetTransform().SetPositionAndRotation({30, 0, 30}, Euler({0, 90, 0}));
+    Frames(2);
+    other.SetEnabled(false);
+    Frames(1);
+    // Behind a runner heading +X, with no swoop from where the camera was left.
+    ExpectNear(Shown(), {24, 5, 30});
+    EXPECT_NEAR(cam.Heading(), 90, 1e-3f);
+}
+
 // ---- impulses ---------------------------------------------------------------------
 
 class FxImpulse : public FxTest {
