@@ -4,6 +4,8 @@
 #include "engine/spline/Spline.h"
 #include "engine/spline/SplineFollower.h"
 #include "engine/spline/SplinePositioner.h"
+#include "engine/spline/SplineRoad.h"
+#include "engine/spline/TrackScenery.h"
 
 namespace Engine {
 
@@ -11,6 +13,8 @@ void RegisterSplineTypes() {
     RegisterType<Spline>("Spline");
     RegisterType<SplineFollower>("SplineFollower");
     RegisterType<SplinePositioner>("SplinePositioner");
+    RegisterType<SplineRoad>("SplineRoad");
+    RegisterType<TrackScenery>("TrackScenery");
 }
 
 }  // namespace Engine
