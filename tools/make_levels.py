@@ -24,6 +24,12 @@ LEVELS = os.path.join(ROOT, "assets", "levels")
 
 FLOOR_LAYER, GEM_LAYER, PIECE_LAYER = 8, 9, 10
 BASE_SPEED = 8
+# How far either way of the centre line steering may take the body (the
+# SplineController's _clampX), and the body's half-width across the track: the
+# road is as wide as both, plus a margin so the gem never seems to overhang it.
+CLAMP_X = 2
+BODY_HALF_WIDTH = 0.4
+ROAD_HALF_WIDTH = CLAMP_X + BODY_HALF_WIDTH + 0.4
 ACCESSORIES = ["RING", "NECKLACE", "BRACELET"]
 CUTS = ["Square", "Tri", "Baguette", "Octa", "Asscher", "Marquise", "Pear"]
 # Where each cut gate's marker sits on the gem, as a share of the gem's half-width
@@ -65,6 +71,31 @@ def track_points(length, seed, curves, climbs):
         z += math.cos(heading) * step
         points.append([round(x, 3), round(y, 3), round(z, 3)])
     return points
+
+
+def track(points, number):
+    """The level's path, and the road and the scenery laid along it, only for looks."""
+    return {"name": "Track", "id": "track",
+            "components": [
+                {"type": "Spline", "fields": {"Points": points}},
+                {"type": "MeshFilter"},
+                {"type": "Renderer", "fields": {"Material": {
+                    "Shader": "road", "Colors": [{"Name": "_BaseColor", "Value": "#eef0f7"}]}}},
+                {"type": "SplineRoad", "fields": {"Shape": {"HalfWidth": ROAD_HALF_WIDTH}}},
+                {"type": "TrackScenery", "fields": {"Seed": number}},
+            ]}
+
+
+def follow_camera():
+    """The level's own camera, riding behind and above the body in its heading.
+
+    Above the main scene's camera (10) and below the bonus stage's (20), so that it
+    shows the run while the level lives and gives way to the stage at the finish.
+    """
+    return {"name": "Follow Camera",
+            "components": [{"type": "VirtualCamera", "fields": {
+                "Priority": 15, "Follow": "@body", "FollowHeading": True, "FollowOffset": [0, 5.6, -6.2],
+                "Pitch": 26, "FieldOfView": 60, "Damping": [0.3, 0.2, 0.05], "TurnDamping": 0.35, "Lean": 0.6}}]}
 
 
 def path_length(points):
@@ -148,8 +179,8 @@ def gem_body(cut, color, cut_groups, controller):
                     "GemParent": "@gemParent", "Gem": "@gem", "Sparkle": "@sparkle",
                     "WaterParticle": "@water", "Bubbles": "@bubbles"}},
                 {"type": "SplineFollower", "fields": {"Spline": "@track"}},
-                {"type": "SplineController", "fields": dict({"_clampX": 2}, **controller)},
-                {"type": "BoxCollider", "fields": {"Size": [0.8, 1, 0.8], "Center": [0, 0.5, 0]}},
+                {"type": "SplineController", "fields": dict({"_clampX": CLAMP_X}, **controller)},
+                {"type": "BoxCollider", "fields": {"Size": [BODY_HALF_WIDTH * 2, 1, 0.8], "Center": [0, 0.5, 0]}},
                 {"type": "BlobShadow", "fields": {"Radius": 0.55}},
                 {"type": "RigidBody", "fields": {"IsKinematic": True, "UseGravity": False}},
                 {"type": "Animator", "fields": GEM_ANIMATOR},
@@ -279,9 +310,9 @@ def build(number, debug=False):
     length = 260 + 8 * number
     points = track_points(length, seed=number, curves=0 if number <= 2 else 6 + number // 2, climbs=0 if number <= 3 else 1.5)
     children = [
-        {"name": "Track", "id": "track",
-         "components": [{"type": "Spline", "fields": {"Points": points}}]},
+        track(points, number),
         gem_body(p["cut"], "WHITE", len(cut_gates), {"MoveSpeed": round(speed, 2)}),
+        follow_camera(),
     ]
     counts = {}
     group = 0
