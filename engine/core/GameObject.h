@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -13,6 +15,15 @@
 #include "engine/core/Transform.h"
 
 namespace Engine {
+
+/// `component` as a T, or null. A final T is told by its exact type, which costs
+/// far less than a dynamic cast: the renderer asks every object of the scene
+/// this for several types each frame.
+template <class T>
+T* ComponentAs(Component* component) {
+    if constexpr (std::is_final_v<T>) return typeid(*component) == typeid(T) ? static_cast<T*>(component) : nullptr;
+    else return dynamic_cast<T*>(component);
+}
 
 class GameObject final : public Object {
 public:
@@ -69,14 +80,14 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = ComponentAs<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> found;
         for (auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get())) found.push_back(t);
+            if (auto* t = ComponentAs<T>(c.get())) found.push_back(t);
         return found;
     }
     /// Depth first from this object; with `includeInactive` false, objects that are not
@@ -114,7 +125,7 @@ private:
     void CollectInChildren(std::vector<T*>& found, bool includeInactive) const {
         if (!includeInactive && !ActiveInHierarchy()) return;
         for (auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get())) found.push_back(t);
+            if (auto* t = ComponentAs<T>(c.get())) found.push_back(t);
         for (auto& child : _children) child->CollectInChildren(found, includeInactive);
     }
     void Attach(std::unique_ptr<Component> component, const TypeInfo& type);

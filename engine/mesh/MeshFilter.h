@@ -27,7 +27,7 @@ struct FieldTraits<FilterMesh> {
     static void Copy(FilterMesh& d, const FilterMesh& s, CopyContext&) { d.Shared = s.Shared; }
 };
 
-class MeshFilter : public Component {
+class MeshFilter final : public Component {
 public:
     ShapeName Shape;           ///< procedural shape made when no mesh is held ("box", "gem:Octa"); empty for none
     Vec3 ShapeSize{1, 1, 1};   ///< local units: the shape at one unit across, stretched by this per axis

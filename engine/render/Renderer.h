@@ -12,7 +12,7 @@
 
 namespace Engine {
 
-class Renderer : public Component {
+class Renderer final : public Component {
 public:
     Handle<Material> SharedMaterial;  ///< the material asset shared with other renderers; may be empty
 
