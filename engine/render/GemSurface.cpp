@@ -11,10 +11,10 @@ const Vec4 c_noPlane{0, 0, 0, 1e6f};
 
 void Push(std::vector<float>& out, const Vec4& v) { out.insert(out.end(), {v.x, v.y, v.z, v.w}); }
 
-/// A plane as the shader tests it: the unit normal, and its distance from the origin along it.
-Vec4 PlaneOf(const Vec3& point, const Vec3& normal) {
-    const Vec3 n = glm::normalize(normal);
-    return {n, glm::dot(n, point)};
+/// A plane as the shader tests it, moved by `moved`: the unit normal, and its distance from the origin along it.
+Vec4 PlaneOf(const Vec3& point, const Vec3& normal, const Mat4& moved) {
+    const Vec3 n = glm::normalize(glm::transpose(glm::inverse(glm::mat3(moved))) * normal);
+    return {n, glm::dot(n, Vec3(moved * Vec4(point, 1)))};
 }
 
 }  // namespace
@@ -66,9 +66,9 @@ void GemSurface::Pack(const Material& m, const Pose& pose, std::vector<float>& o
     const size_t entries = std::min({positions.size(), normals.size(), size_t(c_maxPlanes)});
     for (size_t i = 0; i < entries; ++i) {
         if (IsUnused(positions[i], normals[i]) || glm::length(Vec3(normals[i])) < 1e-6f) continue;
-        designed.push_back(PlaneOf(Vec3(positions[i]), Vec3(normals[i])));
+        designed.push_back(PlaneOf(Vec3(positions[i]), Vec3(normals[i]), pose.Moved));
         const bool hasLive = i < live.size() && Vec3(live[i]) != Vec3(0);
-        shifted.push_back(hasLive ? PlaneOf(Vec3(live[i]), Vec3(normals[i])) : c_noPlane);
+        shifted.push_back(hasLive ? PlaneOf(Vec3(live[i]), Vec3(normals[i]), pose.Moved) : c_noPlane);
     }
     out.insert(out.end(), {designedWidth, liveWidth, float(designed.size())});
     designed.resize(c_maxPlanes, c_noPlane);

@@ -41,6 +41,9 @@ public:
         float LocalRadius = 1;  ///< the radius of the sphere around those bounds
         float Time = 0;       ///< seconds, for the glints' twinkle
         bool Polished = false;  ///< a normal map is bound
+        /// From where the game has the object to where it is drawn (an animator's
+        /// move): the cut planes, given in the game's world, move with the stone.
+        Mat4 Moved{1};
     };
     /// Appends the block of one gem drawn with `material`.
     static void Pack(const Material& material, const Pose& pose, std::vector<float>& out);

@@ -131,8 +131,8 @@ private:
     View CameraView(Scene& scene, const Viewport& viewport) const;
     void Collect(Scene& scene, const View& view, FrameStats& stats);
     /// Packs the own uniform block of a renderer drawn by a look that takes one, and its glow; returns the block's number.
-    int AddBlock(const Renderer& renderer, const Material& material, const Mat4& model, const GpuMesh& mesh,
-                 const Vec3& center, float radius, const Surface& surface);
+    int AddBlock(const Renderer& renderer, const Material& material, const Mat4& model, const Mat4& placed,
+                 const GpuMesh& mesh, const Vec3& center, float radius, const Surface& surface);
     void CollectShadows(Scene& scene, const Frustum& frustum);
     bool Stream(BufferId& buffer, size_t& capacity, std::span<const float> data, const char* label);
     void DrawSky(const View& view);
@@ -350,7 +350,8 @@ void SceneRendererImpl::Collect(Scene& scene, const View& view, FrameStats& stat
         const GpuMesh* gpu = _meshes.Get(*mesh);
         if (!gpu) continue;
         // The animators' moves are looks: applied here, to the drawn copy alone.
-        const Mat4 model = _moves.Apply(renderer->Owner(), renderer->Owner().GetTransform().LocalToWorld());
+        const Mat4& placed = renderer->Owner().GetTransform().LocalToWorld();
+        const Mat4 model = _moves.Apply(renderer->Owner(), placed);
         const Vec3 center = Vec3(model * Vec4(gpu->Center, 1));
         const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
                                       glm::length(Vec3(model[2]))});
@@ -367,7 +368,7 @@ void SceneRendererImpl::Collect(Scene& scene, const View& view, FrameStats& stat
         const int look = LookOf(material);
         const int pipeline = look * 2 + (surface.Transparent ? 1 : 0);
         const int block = _looks[size_t(look)].OwnBlock && GemSurface::CarriesOwn(*material)
-                              ? AddBlock(*renderer, *material, model, *gpu, center, gpu->Radius * scale, surface)
+                              ? AddBlock(*renderer, *material, model, placed, *gpu, center, gpu->Radius * scale, surface)
                               : -1;
         _list.Add({pipeline, gpu, model, surface.Color, surface.Emission, glm::length(center - view.Position), block},
                   surface.Transparent);
@@ -377,9 +378,11 @@ void SceneRendererImpl::Collect(Scene& scene, const View& view, FrameStats& stat
 }
 
 int SceneRendererImpl::AddBlock(const Renderer& renderer, const Material& material, const Mat4& model,
-                                const GpuMesh& mesh, const Vec3& center, float radius, const Surface& surface) {
+                                const Mat4& placed, const GpuMesh& mesh, const Vec3& center, float radius,
+                                const Surface& surface) {
     const TextureId map = _textures.Get(material.GetTexture("_NormalMap"));
-    GemSurface::Pack(material, {model, mesh.Center, mesh.Radius, _time, bool(map)}, _blocks);
+    GemSurface::Pack(material, {model, mesh.Center, mesh.Radius, _time, bool(map), model * glm::inverse(placed)},
+                     _blocks);
     _blockTextures.push_back(map ? map : _textures.Flat());
     // A piece the cutter dropped falls freely; only the player's stone shines.
     const auto* body = renderer.Owner().GetComponent<RigidBody>();

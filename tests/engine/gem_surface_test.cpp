@@ -64,6 +64,13 @@ TEST(GemSurface, TheBlockCarriesThePlanesInUseAsNormalAndDistanceAndNoMore) {
     // No live place: a plane so far off that no point of a gem is near it.
     EXPECT_EQ(Vec3(At(block, c_liveAt + 4)), Vec3(0));
     EXPECT_GT(At(block, c_liveAt + 4).w, 1e5f);
+    // A stone drawn lifted by an animator's move carries its planes up with it.
+    GemSurface::Pose lifted;
+    lifted.Moved = glm::translate(Mat4(1), Vec3(0, 0.5f, 0));
+    std::vector<float> moved;
+    GemSurface::Pack(m, lifted, moved);
+    EXPECT_EQ(At(moved, c_designedAt + 4), Vec4(0, 1, 0, 3.5f));
+    EXPECT_EQ(At(moved, c_designedAt), Vec4(1, 0, 0, 2));
     // A material the cut never reached draws no lines.
     std::vector<float> plain;
     GemSurface::Pack(Material{}, {}, plain);
