@@ -80,7 +80,7 @@ vec2 InnerFacets() {
 }
 
 // How much of this pixel a cut line covers: where the plane meets the stone,
-// `width` thick in the world but never thinner than about a pixel and a half, with
+// `width` thick in the world but never thinner than about two pixels, with
 // a soft edge one pixel wide. A facet lying in the plane is a cut face, not a line.
 float LineCover(vec4 plane, float width, vec3 n) {
     // Measured from the camera, whose own distance to the plane is one number for
@@ -88,7 +88,7 @@ float LineCover(vec4 plane, float width, vec3 n) {
     float along = dot(plane.xyz, v_view);
     float d = abs(along + (dot(plane.xyz, u_cameraPos) - plane.w));
     float pixel = max(fwidth(along), 1e-6);
-    float half_ = max(width * 0.5, pixel * 0.75);
+    float half_ = max(width * 0.5, pixel);
     float across = smoothstep(0.03, 0.12, 1.0 - abs(dot(n, plane.xyz)));
     return (1.0 - smoothstep(half_ - pixel * 0.5, half_ + pixel * 0.5, d)) * across;
 }
