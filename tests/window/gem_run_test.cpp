@@ -98,8 +98,8 @@ protected:
         const Engine::Vec3 from = at - ahead * 2.0f + Engine::Vec3(0, 1.2f, 0);
         eye.SetPositionAndRotation(from, glm::quatLookAtLH(glm::normalize(at - from), Engine::Vec3(0, 1, 0)));
         // Pieces already cut off lie over the gem's old outline; they are not the gem.
-        // The road and the scenery go too: seen through the stone, their stripes
-        // would count as edges between facets.
+        // The road and the scenery go too, so that the two shots differ only by the
+        // stone, and nothing behind it shows through in either.
         std::vector<Engine::Renderer*> hidden;
         for (auto* r : World().GetScene().FindObjectsOfType<Engine::Renderer>())
             if (r != look && r->Enabled()) {
