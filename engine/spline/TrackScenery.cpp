@@ -70,11 +70,13 @@ struct TrackScenery::Row {
         Vec3 Position, Right;
     };
     std::vector<Point> Points;
+    float Length = 0;  ///< of the track itself, without the stretches past its ends
     float Lowest = 0;
     Vec3 Min{0}, Max{0};
 
     explicit Row(const Spline& spline) {
         const double length = spline.Length();
+        Length = float(length);
         for (float d = -c_before; d <= float(length) + c_after; d += c_rowStep) {
             const double along = std::clamp(double(d), 0.0, length);
             const SplineSample s = spline.Evaluate(along / length);
@@ -97,6 +99,7 @@ struct TrackScenery::Row {
         return Points[i].Position + Points[i].Right * across;
     }
     float Start() const { return Points.front().Distance; }
+    float TrackLength() const { return Length; }
     float End() const { return Points.back().Distance; }
 };
 
@@ -153,7 +156,8 @@ void TrackScenery::PlaceWater(const Row& row, GameObject& parent) {
 void TrackScenery::PlaceNear(const Row& row, const Kinds& kinds, GameObject& parent) {
     const float ground = row.Lowest - GroundDepth;
     int slot = 0;
-    for (float d = row.Start(); d <= row.End(); d += Spacing, ++slot)
+    // None past the track's end: the bonus stage stands there, seen from beside it.
+    for (float d = row.Start(); d <= row.TrackLength(); d += Spacing, ++slot)
         for (int side : {-1, 1}) {
             Dice dice(Seed, side, slot);
             const float kind = dice.Next();
