@@ -68,8 +68,14 @@ void AddGrid(const Vec3& a, const Vec3& b, const Vec3& c, int steps, VertexAt&& 
 
 void FacetBuilder::AddFace(std::vector<Vec3> corners) {
     if (corners.size() < 3) return;
+    const Vec3 outward = Centroid(corners) - _interior;
+    AddFace(std::move(corners), outward);
+}
+
+void FacetBuilder::AddFace(std::vector<Vec3> corners, const Vec3& outward) {
+    if (corners.size() < 3) return;
     Vec3 n = PolygonNormal(corners);
-    if (glm::dot(n, Centroid(corners) - _interior) < 0) {
+    if (glm::dot(n, outward) < 0) {
         std::reverse(corners.begin(), corners.end());
         n = -n;
     }

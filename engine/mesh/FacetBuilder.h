@@ -21,6 +21,9 @@ public:
     /// Adds a flat convex polygon of three or more corners, in order around it
     /// (either direction). Its winding is made outward from the interior point.
     void AddFace(std::vector<Vec3> corners);
+    /// The same, its winding made so that its normal points along `outward`: for
+    /// solids that are not convex, where no single interior point sees every face.
+    void AddFace(std::vector<Vec3> corners, const Vec3& outward);
 
     /// The solid as one sub-mesh: face normals, Uv spanning 0..1 on each face (aspect
     /// kept), Uv2 the same laid into one atlas tile per face. With `steps` above 1

@@ -31,9 +31,9 @@ class MeshFilter final : public Component {
 public:
     ShapeName Shape;           ///< procedural shape made when no mesh is held ("box", "gem:Octa"); empty for none
     Vec3 ShapeSize{1, 1, 1};   ///< local units: the shape at one unit across, stretched by this per axis
-    int ShapeSegments = 24;    ///< around the axis of a cylinder, sphere or torus
+    int ShapeSegments = 24;    ///< around the axis of a round shape; over an arch's top; 4 per panel corner
     int ShapeRings = 12;       ///< sphere bands from pole to pole; torus segments around the tube
-    float ShapeTube = 0.25f;   ///< torus tube radius as a share of the outer radius, in (0, 0.5)
+    float ShapeTube = 0.25f;   ///< torus tube / outer radius; arch bar / width; panel corner / smaller side
 
     static void Fields(FieldList& f) {
         f.Add("Shape", &MeshFilter::Shape);

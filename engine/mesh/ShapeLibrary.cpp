@@ -1,5 +1,6 @@
 #include "engine/mesh/ShapeLibrary.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -10,6 +11,7 @@ namespace Engine {
 namespace {
 
 constexpr std::string_view c_gemPrefix = "gem:";
+constexpr std::string_view c_plainShapes[] = {"box", "cylinder", "torus", "sphere", "cone", "coin", "arch", "panel", "spikeball"};
 
 std::optional<GemCut> GemCutOf(std::string_view shape) {
     if (!shape.starts_with(c_gemPrefix)) return std::nullopt;
@@ -19,10 +21,20 @@ std::optional<GemCut> GemCutOf(std::string_view shape) {
     return std::nullopt;
 }
 
-// Every shape is made one unit across about the origin, then stretched, so that
-// Size means the same thing for all of them.
+// Shapes whose bars and corners must keep their roundness are made at their size;
+// the others one unit across, then stretched. Either way Size is the box they fill.
+bool MadeAtSize(std::string_view shape) { return shape == "arch" || shape == "panel"; }
+
+std::unique_ptr<Mesh> BuildAtSize(const ShapeParams& p) {
+    if (p.Shape == "arch") return Shapes::Arch(p.Size, p.TorusTube * p.Size.x, p.Segments);
+    return Shapes::Panel(p.Size, p.TorusTube * std::min(p.Size.x, p.Size.y), std::max(1, p.Segments / 4));
+}
+
 std::unique_ptr<Mesh> BuildUnit(const ShapeParams& p) {
     if (p.Shape == "box") return Shapes::Box(Vec3(1));
+    if (p.Shape == "cone") return Shapes::Cone(0.5f, 1, p.Segments);
+    if (p.Shape == "coin") return Shapes::Coin(0.5f, 1, p.Segments);
+    if (p.Shape == "spikeball") return Shapes::SpikeBall(0.25f, 0.5f);
     if (p.Shape == "cylinder") return Shapes::Cylinder(0.5f, 1, p.Segments);
     if (p.Shape == "sphere") return Shapes::Sphere(0.5f, p.Rings, p.Segments);
     if (p.Shape == "torus") {
@@ -48,11 +60,14 @@ std::map<std::string, std::weak_ptr<Mesh>>& Cache() {
 }  // namespace
 
 bool ShapeLibrary::IsKnown(std::string_view shape) {
-    return shape == "box" || shape == "cylinder" || shape == "torus" || shape == "sphere" || GemCutOf(shape);
+    for (std::string_view known : c_plainShapes)
+        if (shape == known) return true;
+    return GemCutOf(shape).has_value();
 }
 
 std::string ShapeLibrary::KnownNames() {
-    std::string names = "box, cylinder, torus, sphere";
+    std::string names;
+    for (std::string_view known : c_plainShapes) names += std::string(names.empty() ? "" : ", ") + std::string(known);
     for (auto& [cut, name] : EnumNames<GemCut>::Values) names += ", " + std::string(c_gemPrefix) + std::string(name);
     return names;
 }
@@ -63,9 +78,10 @@ std::shared_ptr<Mesh> ShapeLibrary::Get(const ShapeParams& params) {
     auto& cache = Cache();
     if (auto it = cache.find(key); it != cache.end())
         if (auto alive = it->second.lock()) return alive;
-    std::unique_ptr<Mesh> mesh = BuildUnit(params);
+    const bool atSize = MadeAtSize(params.Shape);
+    std::unique_ptr<Mesh> mesh = atSize ? BuildAtSize(params) : BuildUnit(params);
     if (!mesh || mesh->TriangleCount() == 0) return nullptr;
-    MeshOps::Transform(*mesh, glm::scale(Mat4(1), params.Size));
+    if (!atSize) MeshOps::Transform(*mesh, glm::scale(Mat4(1), params.Size));
     std::erase_if(cache, [](auto& entry) { return entry.second.expired(); });
     std::shared_ptr<Mesh> shared = std::move(mesh);
     cache[key] = shared;

@@ -14,13 +14,18 @@ namespace Engine {
 
 /// A shape's name and the parameters that shape reads.
 struct ShapeParams {
-    std::string Shape;      ///< "box", "cylinder", "torus", "sphere" or "gem:<cut>" ("gem:Octa")
-    /// Local units: the shape at one unit across (box, cylinder and sphere fill the
-    /// unit cube), stretched by this along each axis.
+    /// "box", "cylinder", "torus", "sphere", "cone", "coin", "arch", "panel",
+    /// "spikeball" or "gem:<cut>" ("gem:Octa")
+    std::string Shape;
+    /// Local units: the box the shape fills. Most shapes are made one unit across
+    /// and stretched by this along each axis; an arch and a panel are made at this
+    /// size, so that their bars and corners stay round.
     Vec3 Size{1, 1, 1};
-    int Segments = 24;      ///< around the axis (cylinder, sphere, torus)
+    int Segments = 24;      ///< around the axis (cylinder, sphere, torus, cone, coin); over an arch's top; 4 per panel corner
     int Rings = 12;         ///< sphere bands from pole to pole; torus segments around the tube
-    float TorusTube = 0.25f;  ///< torus: the tube's radius as a share of the outer radius, in (0, 0.5)
+    /// Torus: the tube's radius as a share of the outer radius, in (0, 0.5). Arch: its
+    /// bar as a share of its width. Panel: its corners' radius as a share of its smaller side.
+    float TorusTube = 0.25f;
 };
 
 class ShapeLibrary {

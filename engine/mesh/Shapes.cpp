@@ -171,6 +171,73 @@ std::unique_ptr<Mesh> BuildGem(const GemPlan& plan, const char* name, int facetS
     return mesh;
 }
 
+
+// ---- solids of revolution --------------------------------------------------------
+// A profile in (radius, height) is swept about Y in flat facets. It runs from the
+// axis at the top, outward and down, and back to the axis at the bottom; each of
+// its ends lies on the axis. An end segment that is level becomes one flat cap,
+// a sloping one a fan of triangles meeting at the axis (a cone's point).
+
+Vec3 OnRing(Vec2 profilePoint, float angle) {
+    return Vec3(profilePoint.x * std::cos(angle), profilePoint.y, profilePoint.x * std::sin(angle));
+}
+
+std::unique_ptr<Mesh> Lathe(const std::vector<Vec2>& profile, int segments, const char* name) {
+    FacetBuilder builder(Vec3(0));
+    auto angle = [segments](int j) { return c_tau * static_cast<float>(j % segments) / static_cast<float>(segments); };
+    for (size_t k = 0; k + 1 < profile.size(); ++k) {
+        const Vec2 a = profile[k], b = profile[k + 1];
+        const Vec2 d = b - a;
+        // Travelling the profile this way round, its outside is on the right.
+        const Vec2 out(-d.y, d.x);
+        const bool level = a.y == b.y;
+        if ((a.x == 0 || b.x == 0) && level) {
+            std::vector<Vec3> cap;
+            const Vec2 rim = a.x == 0 ? b : a;
+            for (int j = 0; j < segments; ++j) cap.push_back(OnRing(rim, angle(j)));
+            builder.AddFace(cap, Vec3(0, out.y, 0));
+            continue;
+        }
+        for (int j = 0; j < segments; ++j) {
+            const float mid = (angle(j) + (j + 1 == segments ? c_tau : angle(j + 1))) / 2;
+            const Vec3 outward = OnRing(Vec2(out.x, out.y), mid);
+            std::vector<Vec3> face;
+            if (a.x == 0) face = {OnRing(a, 0), OnRing(b, angle(j)), OnRing(b, angle(j + 1))};
+            else if (b.x == 0) face = {OnRing(a, angle(j)), OnRing(a, angle(j + 1)), OnRing(b, 0)};
+            else face = {OnRing(a, angle(j)), OnRing(a, angle(j + 1)), OnRing(b, angle(j + 1)), OnRing(b, angle(j))};
+            builder.AddFace(face, outward);
+        }
+    }
+    return builder.Build(name);
+}
+
+// ---- the arch ---------------------------------------------------------------------
+// Its outline is a band between an outer and an inner line, both running from the
+// foot of the left post up, over the top and down to the foot of the right post.
+// Each piece of band between two steps is a convex quad, so the front and back are
+// quads and the sides strips, every face given its outward way explicitly: an arch
+// is not convex, and its inner faces look into the opening.
+
+struct ArchStep {
+    Vec2 Outer, Inner;
+};
+
+std::vector<ArchStep> ArchOutline(const Vec3& size, float bar, int segments) {
+    const float rx = size.x / 2, ry = std::min(size.x / 2, size.y);
+    const float spring = size.y - ry;  // where the posts end and the round top begins
+    std::vector<ArchStep> steps;
+    steps.push_back({{-rx, 0}, {-rx + bar, 0}});
+    if (spring > 0) steps.push_back({{-rx, spring}, {-rx + bar, spring}});
+    for (int i = 1; i < segments; ++i) {
+        const float a = c_pi - c_pi * static_cast<float>(i) / static_cast<float>(segments);
+        const Vec2 dir(std::cos(a), std::sin(a));
+        steps.push_back({{rx * dir.x, spring + ry * dir.y}, {(rx - bar) * dir.x, spring + (ry - bar) * dir.y}});
+    }
+    if (spring > 0) steps.push_back({{rx, spring}, {rx - bar, spring}});
+    steps.push_back({{rx, 0}, {rx - bar, 0}});
+    return steps;
+}
+
 }  // namespace
 
 std::unique_ptr<Mesh> Box(const Vec3& size) {
@@ -300,6 +367,112 @@ std::unique_ptr<Mesh> Sphere(float radius, int rings, int segments) {
         }
     for (int i = 0; i < segments; ++i) tri.insert(tri.end(), {row(rings - 1, i), row(rings - 1, i + 1), south + Index(i)});
     return mesh;
+}
+
+std::unique_ptr<Mesh> Cone(float radius, float height, int segments) {
+    if (radius <= 0 || height <= 0) return Empty("Cone");
+    segments = std::max(segments, 3);
+    const float h = height / 2;
+    return Lathe({{0, h}, {radius, -h}, {0, -h}}, segments, "Cone");
+}
+
+std::unique_ptr<Mesh> Coin(float radius, float thickness, int segments) {
+    if (radius <= 0 || thickness <= 0) return Empty("Coin");
+    segments = std::max(segments, 6);
+    const float h = thickness / 2;
+    const float rim = radius * 0.8f;             // the rim's inner edge
+    const float sunk = radius * 0.72f;           // the sunk face's edge
+    const float face = h - thickness * 0.2f;     // the sunk face's height
+    return Lathe({{0, face}, {sunk, face}, {rim, h}, {radius, h}, {radius, -h}, {rim, -h}, {sunk, -face}, {0, -face}},
+                 segments, "Coin");
+}
+
+std::unique_ptr<Mesh> Arch(const Vec3& size, float bar, int segments) {
+    if (size.x <= 0 || size.y <= 0 || size.z <= 0 || bar <= 0) return Empty("Arch");
+    if (bar >= std::min(size.x / 2, size.y)) return Empty("Arch");
+    segments = std::max(segments, 2);
+    const std::vector<ArchStep> steps = ArchOutline(size, bar, segments);
+    const float zf = -size.z / 2, zb = size.z / 2;
+    auto at = [](Vec2 p, float z) { return Vec3(p.x, p.y, z); };
+    FacetBuilder builder(Vec3(0));
+    for (size_t i = 0; i + 1 < steps.size(); ++i) {
+        const ArchStep &s0 = steps[i], &s1 = steps[i + 1];
+        builder.AddFace({at(s0.Outer, zf), at(s1.Outer, zf), at(s1.Inner, zf), at(s0.Inner, zf)}, Vec3(0, 0, -1));
+        builder.AddFace({at(s0.Outer, zb), at(s1.Outer, zb), at(s1.Inner, zb), at(s0.Inner, zb)}, Vec3(0, 0, 1));
+        const Vec2 dOut = s1.Outer - s0.Outer, dIn = s1.Inner - s0.Inner;
+        // Going up the left post, over and down, the outside is on the left.
+        builder.AddFace({at(s0.Outer, zf), at(s1.Outer, zf), at(s1.Outer, zb), at(s0.Outer, zb)},
+                        Vec3(-dOut.y, dOut.x, 0));
+        builder.AddFace({at(s0.Inner, zf), at(s1.Inner, zf), at(s1.Inner, zb), at(s0.Inner, zb)},
+                        Vec3(dIn.y, -dIn.x, 0));
+    }
+    for (const ArchStep* foot : {&steps.front(), &steps.back()})
+        builder.AddFace({at(foot->Outer, zf), at(foot->Inner, zf), at(foot->Inner, zb), at(foot->Outer, zb)},
+                        Vec3(0, -1, 0));
+    auto mesh = builder.Build("Arch");
+    MeshOps::Transform(*mesh, glm::translate(Mat4(1), Vec3(0, -size.y / 2, 0)));
+    return mesh;
+}
+
+std::unique_ptr<Mesh> Panel(const Vec3& size, float cornerRadius, int cornerSegments) {
+    if (size.x <= 0 || size.y <= 0 || size.z <= 0 || cornerRadius < 0) return Empty("Panel");
+    const Vec2 half(size.x / 2, size.y / 2);
+    const float r = std::min({cornerRadius, half.x, half.y});
+    cornerSegments = r > 0 ? std::max(cornerSegments, 1) : 0;
+    // Counter-clockwise seen from the front (-Z), starting at the upper right corner.
+    std::vector<Vec2> outline;
+    const Vec2 centres[4] = {{half.x - r, half.y - r}, {-half.x + r, half.y - r}, {-half.x + r, -half.y + r},
+                             {half.x - r, -half.y + r}};
+    for (int c = 0; c < 4; ++c)
+        for (int i = 0; i <= cornerSegments; ++i) {
+            const float a = c_pi / 2 * (static_cast<float>(c) + (cornerSegments ? static_cast<float>(i) / cornerSegments : 0));
+            Vec2 p = centres[c] + r * Vec2(std::cos(a), std::sin(a));
+            // A full corner's first point repeats the last one of the corner before only when r is 0.
+            if (outline.empty() || glm::length(p - outline.back()) > 1e-6f) outline.push_back(p);
+        }
+    if (glm::length(outline.front() - outline.back()) <= 1e-6f) outline.pop_back();
+    const float zf = -size.z / 2, zb = size.z / 2;
+    FacetBuilder builder(Vec3(0));
+    std::vector<Vec3> front, back;
+    for (auto& p : outline) {
+        front.emplace_back(p.x, p.y, zf);
+        back.emplace_back(p.x, p.y, zb);
+    }
+    builder.AddFace(front);
+    builder.AddFace(back);
+    for (size_t i = 0; i < outline.size(); ++i) {
+        const Vec2 a = outline[i], b = outline[(i + 1) % outline.size()];
+        builder.AddFace({Vec3(a.x, a.y, zf), Vec3(b.x, b.y, zf), Vec3(b.x, b.y, zb), Vec3(a.x, a.y, zb)});
+    }
+    auto mesh = builder.Build("Panel");
+    for (size_t v = 0; v < mesh->VertexCount(); ++v)
+        if (std::abs(mesh->Normals[v].z) > 0.5f)
+            mesh->Uv[v] = Vec2(mesh->Positions[v].x / size.x + 0.5f, mesh->Positions[v].y / size.y + 0.5f);
+    return mesh;
+}
+
+std::unique_ptr<Mesh> SpikeBall(float core, float reach) {
+    if (core <= 0 || reach <= core) return Empty("SpikeBall");
+    const float t = (1 + std::sqrt(5.0f)) / 2;
+    const Vec3 corners[12] = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
+                              {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
+    static const int c_faces[20][3] = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11},
+                                       {1, 5, 9},  {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
+                                       {3, 9, 4},  {3, 4, 2},  {3, 2, 6},   {3, 6, 8},  {3, 8, 9},
+                                       {4, 9, 5},  {2, 4, 11}, {6, 2, 10},  {8, 6, 7},  {9, 8, 1}};
+    FacetBuilder builder(Vec3(0));
+    for (auto& f : c_faces) {
+        Vec3 p[3];
+        for (int k = 0; k < 3; ++k) p[k] = glm::normalize(corners[f[k]]) * core;
+        const Vec3 centre = (p[0] + p[1] + p[2]) / 3.0f;
+        const Vec3 tip = glm::normalize(centre) * reach;
+        for (int k = 0; k < 3; ++k) {
+            const Vec3 &a = p[k], &b = p[(k + 1) % 3];
+            // A spike's side looks away from its own axis, towards the edge it stands on.
+            builder.AddFace({a, b, tip}, (a + b) * 0.5f - centre);
+        }
+    }
+    return builder.Build("SpikeBall");
 }
 
 std::unique_ptr<Mesh> Gem(GemCut cut, int facetSteps) {

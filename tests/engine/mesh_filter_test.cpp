@@ -56,6 +56,10 @@ TEST_F(MeshFilterTest, DocumentsGiveObjectsProceduralShapesSizedByTheirFields) {
         {"name": "Ring", "components": [{"type": "MeshFilter", "fields": {"Shape": "torus", "ShapeTube": 0.2}}]},
         {"name": "Ball", "components": [{"type": "MeshFilter", "fields": {"Shape": "sphere", "ShapeRings": 4, "ShapeSegments": 5}}]},
         {"name": "Gem", "components": [{"type": "MeshFilter", "fields": {"Shape": "gem:Marquise", "ShapeSize": [0.5, 0.5, 0.5]}}]},
+        {"name": "Arch", "components": [{"type": "MeshFilter", "fields": {"Shape": "arch", "ShapeSize": [5.6, 4.2, 0.5], "ShapeTube": 0.06, "ShapeSegments": 16}}]},
+        {"name": "Door", "components": [{"type": "MeshFilter", "fields": {"Shape": "panel", "ShapeSize": [4.4, 3, 0.12], "ShapeTube": 0.1}}]},
+        {"name": "Spike", "components": [{"type": "MeshFilter", "fields": {"Shape": "cone", "ShapeSize": [0.4, 0.8, 0.4], "ShapeSegments": 8}}]},
+        {"name": "Coin", "components": [{"type": "MeshFilter", "fields": {"Shape": "coin", "ShapeSize": [0.8, 0.1, 0.8], "ShapeSegments": 20}}]},
         {"name": "Bare", "components": [{"type": "MeshFilter"}]}]})");
     GameObject& props = scene.Instantiate(db.LoadTemplate("props.json"));
     struct Case {
@@ -69,6 +73,11 @@ TEST_F(MeshFilterTest, DocumentsGiveObjectsProceduralShapesSizedByTheirFields) {
         {"Ring", {1, 0.2f, 1}, 2 * 24 * 12},
         {"Ball", {0, 1, 0}, 2 * 5 * 3},  // only the pole-to-pole height is exact
         {"Gem", {0.25f, 0, 0.5f}, 0},
+        // Made at their size: the bar and the corners are not stretched.
+        {"Arch", {5.6f, 4.2f, 0.5f}, 0},
+        {"Door", {4.4f, 3, 0.12f}, 0},
+        {"Spike", {0.4f, 0.8f, 0.4f}, 8 + 8},  // eight sides and the base fanned from its centre
+        {"Coin", {0.8f, 0.1f, 0.8f}, 0},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.Child);
@@ -90,7 +99,7 @@ TEST_F(MeshFilterTest, DocumentsGiveObjectsProceduralShapesSizedByTheirFields) {
     auto& crate = dump["children"][0]["components"][0]["fields"];
     EXPECT_EQ(crate["Shape"], "box");
     EXPECT_EQ(crate["Mesh"]["triangles"], 12);
-    EXPECT_TRUE(dump["children"][5]["components"][0]["fields"]["Mesh"].is_null());
+    EXPECT_TRUE(dump["children"][9]["components"][0]["fields"]["Mesh"].is_null());
 }
 
 TEST_F(MeshFilterTest, DocumentsThatNameNoShapeOrABrokenMeshAreRefusedNamingTheField) {

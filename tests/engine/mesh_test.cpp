@@ -32,6 +32,14 @@ std::vector<ShapeCase> AllShapes() {
         {"torus of 3x3", [] { return Shapes::Torus(1, 0.5f, 3, 3); }, false},
         {"sphere", [] { return Shapes::Sphere(0.5f, 12, 24); }, false},
         {"sphere of 2 rings", [] { return Shapes::Sphere(1, 2, 3); }, false},
+        {"cone", [] { return Shapes::Cone(0.5f, 1, 8); }, true},
+        {"coin", [] { return Shapes::Coin(0.5f, 0.12f, 20); }, true},
+        {"arch", [] { return Shapes::Arch({5.6f, 4.2f, 0.5f}, 0.34f, 16); }, true},
+        {"arch lower than round", [] { return Shapes::Arch({4, 1, 0.3f}, 0.2f, 2); }, true},
+        {"panel", [] { return Shapes::Panel({4.4f, 3, 0.12f}, 0.3f, 4); }, true},
+        {"panel with square corners", [] { return Shapes::Panel({1, 2, 0.1f}, 0, 4); }, true},
+        {"panel as round as it can be", [] { return Shapes::Panel({1, 2, 0.1f}, 5, 3); }, true},
+        {"spike ball", [] { return Shapes::SpikeBall(0.25f, 0.5f); }, true},
     };
     for (auto& [cut, name] : EnumNames<GemCut>::Values)
         cases.push_back({"gem " + std::string(name), [cut] { return Shapes::Gem(cut); }, true});
@@ -185,6 +193,11 @@ TEST(MeshShapes, ShapesRefuseSizesThatMakeNoSolidAndRaiseTooFewSegments) {
     EXPECT_EQ(Shapes::Sphere(0, 8, 8)->TriangleCount(), 0u);
     EXPECT_EQ(Shapes::Torus(0.5f, 0.5f, 8, 8)->TriangleCount(), 0u);  // the tube would cross the axis
     EXPECT_EQ(Shapes::Gem(static_cast<GemCut>(7))->TriangleCount(), 0u);
+    EXPECT_EQ(Shapes::Cone(0.5f, 0, 8)->TriangleCount(), 0u);
+    EXPECT_EQ(Shapes::Coin(0, 1, 8)->TriangleCount(), 0u);
+    EXPECT_EQ(Shapes::Arch({4, 3, 1}, 2, 8)->TriangleCount(), 0u);  // no opening left
+    EXPECT_EQ(Shapes::Panel({1, 1, 0}, 0.1f, 2)->TriangleCount(), 0u);
+    EXPECT_EQ(Shapes::SpikeBall(0.5f, 0.5f)->TriangleCount(), 0u);  // spikes of no length
 
     auto cylinder = Shapes::Cylinder(1, 1, 1);
     auto sphere = Shapes::Sphere(1, 0, 0);
@@ -192,6 +205,40 @@ TEST(MeshShapes, ShapesRefuseSizesThatMakeNoSolidAndRaiseTooFewSegments) {
     EXPECT_EQ(sphere->TriangleCount(), Shapes::Sphere(1, 2, 3)->TriangleCount());
     EXPECT_TRUE(MeshOps::IsClosed(*cylinder));
     EXPECT_TRUE(MeshOps::IsClosed(*sphere));
+}
+
+TEST(MeshShapes, GateShapesHaveTheirOpeningsPointsAndFaceAddresses) {
+    // An arch's opening is its width less a bar each side, up to its height less the bar.
+    auto arch = Shapes::Arch({5, 4, 0.5f}, 0.5f, 12);
+    float innerFoot = 1e9f, lowestTop = 1e9f;
+    for (auto& p : arch->Positions) {
+        if (p.y == -2) innerFoot = std::min(innerFoot, std::abs(p.x));
+        if (std::abs(p.x) < 1e-4f) lowestTop = std::min(lowestTop, p.y);
+    }
+    EXPECT_FLOAT_EQ(innerFoot, 2);
+    EXPECT_NEAR(lowestTop, 2 - 0.5f, 1e-5f);
+    // A cone ends in one point on its axis; every side facet reaches it.
+    auto cone = Shapes::Cone(0.5f, 1, 6);
+    int atTip = 0;
+    for (auto& p : cone->Positions) atTip += glm::length(p - Vec3(0, 0.5f, 0)) < 1e-6f;
+    EXPECT_EQ(atTip, 6);
+    // The spikes' points stand at the reach, the faces' corners at the core.
+    auto ball = Shapes::SpikeBall(0.2f, 0.5f);
+    float nearest = 1e9f, farthest = 0;
+    for (auto& p : ball->Positions) nearest = std::min(nearest, glm::length(p)), farthest = std::max(farthest, glm::length(p));
+    EXPECT_NEAR(nearest, 0.2f, 1e-5f);
+    EXPECT_NEAR(farthest, 0.5f, 1e-5f);
+    // A panel's front is addressed 0..1 across and up: the upper right corner region is near (1, 1).
+    auto panel = Shapes::Panel({4, 2, 0.2f}, 0.2f, 3);
+    Vec2 lo(1e9f), hi(-1e9f);
+    for (size_t v = 0; v < panel->VertexCount(); ++v)
+        if (panel->Normals[v].z < -0.5f) {
+            lo = glm::min(lo, panel->Uv[v]), hi = glm::max(hi, panel->Uv[v]);
+            EXPECT_NEAR(panel->Uv[v].x, panel->Positions[v].x / 4 + 0.5f, 1e-6f);
+            EXPECT_NEAR(panel->Uv[v].y, panel->Positions[v].y / 2 + 0.5f, 1e-6f);
+        }
+    EXPECT_NEAR(lo.x, 0, 1e-6f);
+    EXPECT_NEAR(hi.y, 1, 1e-6f);
 }
 
 TEST(MeshShapes, EachGemCutHasTheOutlineAndCuletOfItsName) {
