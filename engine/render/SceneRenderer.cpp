@@ -47,6 +47,10 @@ Surface SurfaceOf(const Material* material) {
     if (!material) return s;
     if (material->HasProperty("_BaseColor")) s.Color = material->GetColor("_BaseColor");
     else if (material->HasProperty("_Color")) s.Color = material->GetColor("_Color");
+    else if (material->HasProperty("_ColorBase")) s.Color = material->GetColor("_ColorBase");  // a gradient's base
+    // See-through parts (a door's panel, a booth's curtain) keep their opacity
+    // whatever colour the game writes into them.
+    if (material->HasProperty("_Opacity")) s.Color.a *= Clamp01(material->GetFloat("_Opacity"));
     // The game blends the gem from its base colour to the paint it passed through.
     if (material->HasProperty("_PaintColor"))
         s.Color = Lerp(s.Color, material->GetColor("_PaintColor"), Clamp01(material->GetFloat("_LerpColor")));
@@ -215,7 +219,7 @@ ShaderInterface SceneRendererImpl::SurfaceInterface() {
              {"u_sunColor", UniformType::Vec3}, {"u_skyAmbient", UniformType::Vec3},
              {"u_groundAmbient", UniformType::Vec3}, {"u_fogColor", UniformType::Vec3},
              {"u_fogRange", UniformType::Vec2}, {"u_skyTop", UniformType::Vec3}, {"u_horizon", UniformType::Vec3},
-             {"u_ground", UniformType::Vec3}},
+             {"u_ground", UniformType::Vec3}, {"u_time", UniformType::Float}},
             {}};
 }
 
@@ -437,6 +441,7 @@ std::vector<float> SceneRendererImpl::LitUniforms(const View& view) const {
     Push(u, _lighting.SkyTop);
     Push(u, _lighting.Horizon);
     Push(u, _lighting.Ground);
+    u.push_back(_time);
     return u;
 }
 
