@@ -230,7 +230,8 @@ def plan(number):
     items = []
 
     def paint_pair(at):
-        # Two booths side by side, each as wide as its lane, so the gem takes one colour.
+        # Two booths side by side, each as wide as its lane, meeting on the centre line
+        # with no gap, so that the gem takes one colour (the booth of its lane paints).
         lanes = [(-1.3, order_color), (1.3, other_color)]
         if rnd.random() < 0.5:
             lanes = [(-1.3, other_color), (1.3, order_color)]
@@ -325,7 +326,7 @@ def build(number, debug=False):
         elif kind == "paint":
             children.append(placed("prefabs/gates/paint.json", name, at, d["lane"],
                                    {"PaintUpgrade": {"Color": d["color"]},
-                                    "BoxCollider": {"Size": [1.8, 3, 1]}}))
+                                    "BoxCollider": {"Size": [2.6, 3, 1]}}))
         elif kind == "accessory":
             children.append(accessory_gate(name, at, d["left"], d["right"]))
         elif kind == "carat":

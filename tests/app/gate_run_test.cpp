@@ -27,12 +27,13 @@ class GateRunTest : public ::testing::Test {
 protected:
     ~GateRunTest() override { fs::remove_all(dataDir); }
 
-    std::vector<Json> Run(const std::string& fingers, double seconds) {
+    std::vector<Json> Run(const std::string& fingers, double seconds,
+                          const fs::path& level = fs::path(VOREL_TEST_DATA_DIR) / "gate_run.json") {
         fs::create_directories(dataDir);
         const fs::path script = dataDir / "fingers.json";
         std::ofstream(script) << fingers;
         Vorel::App::HeadlessOptions options;
-        options.DebugLevel = fs::path(VOREL_TEST_DATA_DIR) / "gate_run.json";
+        options.DebugLevel = level;
         options.FingerScript = script;
         options.Taps.clear();
         return Vorel::Testing::RunTranscript(std::move(options), dataDir, seconds);
@@ -104,6 +105,36 @@ TEST_F(GateRunTest, KeptInTheLeftLaneTheGemTakesTheRingAndMissesTheHazard) {
     EXPECT_NE(std::find(story.begin(), story.end(), "SetAccessoryEvent Accessory=\"RING\""), story.end());
     EXPECT_EQ(std::find(story.begin(), story.end(), "LevelFailEvent"), story.end());
     EXPECT_NE(std::find(story.begin(), story.end(), "RunnerFinishedEvent"), story.end()) << "it runs to the end";
+}
+
+TEST_F(GateRunTest, TheTwoBoothsOfTheFirstLevelGiveOneColourWhereverTheGemPasses) {
+    // Level 1 offers blue on the left lane and pink on the right, side by side.
+    struct Case {
+        const char* Steer;
+        float Lane;
+    } cases[] = {
+        {"", -1.3f},  // straight down the middle: the seam counts as the left booth
+        {R"(, {"at": 5, "drag": [-250, 0], "seconds": 0.5})", -1.3f},
+        {R"(, {"at": 5, "drag": [250, 0], "seconds": 0.5})", 1.3f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("steering") + (*c.Steer ? c.Steer : " none"));
+        const auto lines = Run(std::string(R"([{"at": 4, "press": [540, 1400]}, {"at": 4.1, "release": true},
+                                               {"at": 4.5, "press": [540, 1400]})") +
+                                   c.Steer + "]",
+                               17, fs::path(VOREL_ASSET_DIR) / "levels" / "level01.json");
+        int slowed = 0;
+        std::vector<double> lanes;
+        for (const Json& l : lines) {
+            if (l["kind"] != "bus") continue;
+            if (l["type"] == "SpeedModifierEvent" && l["fields"]["Modifier"] == 0.25) ++slowed;
+            if (l["type"] == "LockPositionEvent" && l["fields"]["Lock"] == true)
+                lanes.push_back(l["fields"]["XPos"].get<double>());
+        }
+        EXPECT_EQ(slowed, 1) << "painted once";
+        ASSERT_EQ(lanes.size(), 1u);
+        EXPECT_NEAR(lanes[0], c.Lane, 1e-5);
+    }
 }
 
 }  // namespace

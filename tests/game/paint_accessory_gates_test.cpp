@@ -31,7 +31,9 @@
 #include "engine/render/Material.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/Renderer.h"
+#include "engine/spline/Spline.h"
 #include "engine/spline/SplineFollower.h"
+#include "engine/spline/SplinePositioner.h"
 #include "engine/spline/SplineTypes.h"
 #include "engine/template/TemplateReader.h"
 #include "engine/ui/Text3D.h"
@@ -337,6 +339,80 @@ TEST_F(PaintTest, MissingPartsAreReportedAndTheGateWorksWithWhatItHas) {
         EXPECT_FALSE(other.Particle->ActiveSelf());  // nobody near once the gem is gone
         EXPECT_FALSE(gate.Particle);
     }
+}
+
+/// Two booths side by side at the same point of one track, as a level offers a
+/// choice of colour: red on the left lane, green on the right; and a green one in
+/// the right lane further on.
+class PaintChoiceTest : public PaintTest {
+protected:
+    PaintChoiceTest() {
+        auto& track = Load({{"name", "Track"},
+                            {"components", {{{"type", "Spline"}, {"fields", {{"Points", {{0, 0, 0}, {0, 0, 100}}}}}}}}});
+        // Each booth is a document of its own (their parts' ids repeat), put on the track in code.
+        auto slot = [&](const char* name, double at, float x, const char* color) {
+            Json node = GateNode(color, 25);
+            node["name"] = name;
+            node["position"] = {0, 0, 0};
+            node["components"].push_back(
+                {{"type", "SplinePositioner"}, {"fields", {{"Position", at}, {"MotionOffset", {x, 0}}}}});
+            auto* gate = Load(node, &track).GetComponent<PaintUpgrade>();
+            gate->GetComponent<Engine::SplinePositioner>()->Spline = track.GetComponent<Engine::Spline>();
+            return &SwitchOn(gate->Owner());
+        };
+        left = slot("Left", 0.3, -1.3f, "RED");
+        right = slot("Right", 0.3, 1.3f, "GREEN");
+        further = slot("Further", 0.6, 1.3f, "GREEN");
+    }
+    PaintUpgrade* left = nullptr;
+    PaintUpgrade* right = nullptr;
+    PaintUpgrade* further = nullptr;
+};
+
+TEST_F(PaintChoiceTest, AGemTouchingBothBoothsTakesTheColourOfTheLaneItsCentreIsNearest) {
+    struct Case {
+        float gemOffset;
+        COLOR color;
+        float lane;
+    } cases[] = {
+        {0, COLOR::RED, -1.3f},       // down the middle: the seam counts as the left lane
+        {-0.05f, COLOR::RED, -1.3f},  {0.05f, COLOR::GREEN, 1.3f}, {-1.3f, COLOR::RED, -1.3f},
+        {2, COLOR::GREEN, 1.3f},      {-2, COLOR::RED, -1.3f},
+    };
+    for (const auto& c : cases)
+        for (bool leftFirst : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "gem at " << c.gemOffset << (leftFirst ? ", left first" : ", right first"));
+            follower->MotionOffset.x = c.gemOffset;
+            gem->SetColor(COLOR::BLUE, 1000);
+            Frames(1);
+            records.clear();
+            const int before = Score();
+            Enter(leftFirst ? *left : *right);  // the same physics step: both contacts begin together
+            Enter(leftFirst ? *right : *left);
+            EXPECT_EQ(gem->GemColor, c.color);
+            EXPECT_EQ(Mat()->GetColor("_PaintColor"), c.color == COLOR::RED ? c_red : c_green);
+            ASSERT_EQ(records.size(), 2u) << "one booth slows and pins the gem, the other lets it pass";
+            ExpectRecord(records[1], Now(), "LockPositionEvent", Lock(true, c.lane));
+            EXPECT_EQ(Score(), before + 25);
+            EXPECT_FALSE(left->IsArmed());  // neither fires again while the gem is still inside
+            EXPECT_FALSE(right->IsArmed());
+            Enter(*left), Enter(*right);
+            EXPECT_EQ(records.size(), 2u);
+            Exit(*left), Exit(*right);
+            Frames(61);  // the hold is over
+        }
+}
+
+TEST_F(PaintChoiceTest, BoothsInOtherPlacesOrOffTheTrackAreNoChoice) {
+    // A booth in the right lane further down the track paints whatever enters it.
+    EXPECT_TRUE(further->IsChosenAt(-2));
+    Enter(*further);
+    EXPECT_EQ(gem->GemColor, COLOR::GREEN);
+    EXPECT_FALSE(right->IsChosenAt(-2));  // its neighbour in the row is nearer
+    EXPECT_TRUE(left->IsChosenAt(-2));
+    // A booth with no track under it stands alone wherever the gem is.
+    auto& alone = Standing("GREEN");
+    EXPECT_TRUE(alone.IsChosenAt(-40));
 }
 
 // ---- accessory ------------------------------------------------------------------

@@ -2,6 +2,8 @@
 
 #include <glm/geometric.hpp>
 
+#include <cmath>
+
 #include "Control/ControlEvents.h"
 #include "Utility/MessageBus.h"
 #include "engine/core/Scene.h"
@@ -10,6 +12,7 @@
 #include "engine/fx/ParticleSystem.h"
 #include "engine/log/Log.h"
 #include "engine/render/Renderer.h"
+#include "engine/spline/SplineFollower.h"
 
 namespace Vorel::Models::Upgrade {
 namespace {
@@ -72,8 +75,29 @@ void PaintUpgrade::Update() {
     spray->SetActive(near);
 }
 
+bool PaintUpgrade::IsChosenAt(float gemOffset) const {
+    const auto* mine = _positioner.TryGet();
+    if (!mine || !mine->Spline.TryGet()) return true;
+    const float lane = mine->MotionOffset.x;
+    const float distance = std::abs(gemOffset - lane);
+    for (const auto* other : GetScene()->FindObjectsOfType<PaintUpgrade>()) {
+        const auto* theirs = other == this ? nullptr : other->_positioner.TryGet();
+        if (!theirs || theirs == mine || theirs->Spline.TryGet() != mine->Spline.TryGet() ||
+            theirs->Position != mine->Position || theirs->MotionOffset.x == lane)
+            continue;
+        const float otherDistance = std::abs(gemOffset - theirs->MotionOffset.x);
+        // Exactly between two lanes counts as the left one, as at the accessory gate.
+        if (otherDistance < distance || (otherDistance == distance && theirs->MotionOffset.x < lane)) return false;
+    }
+    return true;
+}
+
 void PaintUpgrade::OnUpgrade(DiamondPlayer& player) {
     UpgradeBase::OnUpgrade(player);
+    // Side by side booths reach into each other's lanes at the seam, where the gem
+    // touches both: only the one it is driven into paints, so the choice is one colour.
+    if (const auto* follower = player.GetComponent<Engine::SplineFollower>())
+        if (!IsChosenAt(follower->MotionOffset.x)) return;
     Engine::Haptics::Play(Engine::HapticStrength::Medium);
     PublishSpeed(0.25f);
     const auto* positioner = _positioner.TryGet();
