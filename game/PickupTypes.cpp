@@ -8,6 +8,7 @@
 #include "Models/BasicMathDoor.h"
 #include "Models/CaratCollectible.h"
 #include "Models/HardFailCollectible.h"
+#include "Models/ValueLook.h"
 #include "Money.h"
 #include "MoneySource.h"
 #include "RotateZone.h"
@@ -19,6 +20,7 @@ void RegisterPickupTypes() {
     Engine::RegisterType<Models::BasicCollectible>("BasicCollectible");
     Engine::RegisterType<Models::CaratCollectible>("CaratCollectible");
     Engine::RegisterType<Models::HardFailCollectible>("HardFailCollectible");
+    Engine::RegisterType<Models::ValueLook>("ValueLook");
     Engine::RegisterType<Models::BasicMathDoor>("BasicMathDoor");
     Engine::RegisterType<Money>("Money");
     Engine::RegisterType<MoneySource>("MoneySource");

@@ -6,6 +6,7 @@
 #include "Flow/UnlockableManager.h"
 #include "Models/Accessory.h"
 #include "Models/Unlockable.h"
+#include "Utility/Bobber.h"
 #include "Utility/EnableByDistance.h"
 #include "Utility/Rotator.h"
 #include "engine/core/Reflect.h"
@@ -20,6 +21,7 @@ void RegisterProgressionTypes() {
     Engine::RegisterType<AccessoryManager>("AccessoryManager");
     Engine::RegisterType<AccessoryMesh>("AccessoryMesh");
     Engine::RegisterType<Utility::Rotator>("Rotator");
+    Engine::RegisterType<Utility::Bobber>("Bobber");
     Engine::RegisterType<Utility::EnableByDistance>("EnableByDistance");
 }
 
