@@ -1,7 +1,8 @@
 // Two paint booths side by side, drawn as a player sees them: each booth's
 // housing and curtain show in its own paint colour, the one the level gives its
 // gate, so that the lanes read as a choice of colour. The looks level carries a
-// camera of its own looking at the pair.
+// camera of its own looking at the pair; the picture is taken once the splash
+// screen is gone.
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ TEST_F(BoothLookTest, EachBoothOfAPairShowsInTheColourOfItsOwnGate) {
     const fs::path shot = dir / "booths.png";
     const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY '" VOREL_BINARY "' --data-dir '" + dir.string() +
                                 "' --assets '" VOREL_ASSET_DIR "' --tap none --debug-level '" VOREL_TEST_DATA_DIR
-                                "/looks.json' --screenshot '" + shot.string() + "' --at 0.5 --size 180x320 >/dev/null 2>&1";
+                                "/looks.json' --screenshot '" + shot.string() + "' --at 3.5 --size 180x320 >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
     int w = 0, h = 0, n = 0;
     std::unique_ptr<stbi_uc, void (*)(void*)> pixels(stbi_load(shot.c_str(), &w, &h, &n, 3), stbi_image_free);
