@@ -13,7 +13,7 @@ uniform vec3 u_groundAmbient;
 uniform vec3 u_fogColor;
 uniform vec2 u_fogRange;
 uniform vec3 u_skyTop;
-uniform float u_time;
+uniform float u_seconds;
 
 in vec3 v_world;
 in vec3 v_normal;
@@ -27,7 +27,7 @@ out vec4 o_color;
 vec2 Ripple(vec2 p, vec2 centre, float speed) {
     vec2 d = p - centre;
     float r = length(d) + 1e-4;
-    float phase = r * 7.0 - u_time * speed;
+    float phase = r * 7.0 - u_seconds * speed;
     return d / r * cos(phase) * exp(-r * 0.35);
 }
 
@@ -36,7 +36,7 @@ void main() {
     vec2 p = v_world.xz;
     vec2 slope = Ripple(p, vec2(0.7, 0.4) + floor(p / 6.0) * 6.0, 3.0) +
                  0.6 * Ripple(p, vec2(3.6, 4.1) + floor(p / 6.0) * 6.0, 2.3) +
-                 0.25 * vec2(sin(p.x * 3.1 + u_time * 1.7), cos(p.y * 2.7 - u_time * 1.3));
+                 0.25 * vec2(sin(p.x * 3.1 + u_seconds * 1.7), cos(p.y * 2.7 - u_seconds * 1.3));
     vec3 n = normalize(normalize(v_normal) + vec3(slope.x, 0.0, slope.y) * 0.35 * strength);
     vec3 toEye = normalize(u_cameraPos - v_world);
     float sun = max(dot(n, -u_sunDir), 0.0);

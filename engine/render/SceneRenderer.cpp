@@ -219,7 +219,7 @@ ShaderInterface SceneRendererImpl::SurfaceInterface() {
              {"u_sunColor", UniformType::Vec3}, {"u_skyAmbient", UniformType::Vec3},
              {"u_groundAmbient", UniformType::Vec3}, {"u_fogColor", UniformType::Vec3},
              {"u_fogRange", UniformType::Vec2}, {"u_skyTop", UniformType::Vec3}, {"u_horizon", UniformType::Vec3},
-             {"u_ground", UniformType::Vec3}, {"u_time", UniformType::Float}},
+             {"u_ground", UniformType::Vec3}, {"u_seconds", UniformType::Float}},
             {}};
 }
 
