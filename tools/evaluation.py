@@ -19,6 +19,11 @@ def sale_line(name, y):
 
 def claim_panel():
     labels, refs = [], []
+    # Each zone a coloured pill under its label, hotter toward the middle's 5X.
+    zone_colors = ["#37d67a", "#ff9a2e", "#ff4f9a", "#ff9a2e", "#37d67a"]
+    for i, caption in enumerate(["2X", "3X", "5X", "3X", "2X"]):
+        labels.append(image("Zone" + str(i), None, "node_bar", pos=(-360 + 180 * i, 0), size=(172, 96),
+                            color=zone_colors[i], RaycastTarget=False))
     for i, caption in enumerate(["2X", "3X", "5X", "3X", "2X"]):
         labels.append(text("X" + str(i), "x" + str(i), caption, pos=(-360 + 180 * i, 0), size=(170, 100), font_size=64))
         refs.append("@x" + str(i))
