@@ -126,7 +126,7 @@ bool ParticleRenderer::Stream() {
     return _device.UpdateBuffer(_instances, std::as_bytes(std::span<const float>(_data)));
 }
 
-void ParticleRenderer::DrawWorld(const ParticleCamera& camera) {
+void ParticleRenderer::Draw(const ParticleCamera& camera) {
     if (!_streamed || _particles == 0) return;
     std::vector<float> u;
     u.reserve(30);

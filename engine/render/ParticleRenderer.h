@@ -31,15 +31,14 @@ public:
     /// Instance floats: position and size, colour, then angle, sprite, glow and one unused.
     static constexpr int c_instanceFloats = 12;
 
-    /// Loads assets/shaders particle.vert and .frag from `shaderFolder` and makes the
-    /// pipelines on `device`, which must outlive it; on failure Error() says why (the
-    /// owner logs it).
+    /// Loads particle.vert and particle.frag from `shaderFolder` and makes the pipeline
+    /// on `device`, which must outlive it; on failure Error() says why (the owner logs it).
     ParticleRenderer(Gpu::Device& device, const std::string& shaderFolder);
     ~ParticleRenderer();
     ParticleRenderer(const ParticleRenderer&) = delete;
     ParticleRenderer& operator=(const ParticleRenderer&) = delete;
 
-    /// Whether the shader and pipelines were made.
+    /// Whether the shader and the pipeline were made.
     bool IsReady() const { return _ready; }
     /// The shader or pipeline failure, or empty.
     const std::string& Error() const { return _error; }
@@ -47,8 +46,8 @@ public:
     /// Reads the playing particle systems of `scene` and sends their instances to the
     /// device; call before the pass begins.
     void Collect(const Scene& scene, const ParticleCamera& camera);
-    /// Draws the world's particles (at most one draw); call after the transparent objects.
-    void DrawWorld(const ParticleCamera& camera);
+    /// Draws the particles collected (one draw, or none); call after the transparent objects.
+    void Draw(const ParticleCamera& camera);
 
     /// Particles collected for this frame.
     int ParticleCount() const { return _particles; }

@@ -551,7 +551,7 @@ FrameStats SceneRendererImpl::Draw(World& world, const Viewport& viewport) {
             DrawBatches(_list.Transparent(), view);
         }
         _texts.Draw(view.ViewProjection, view.Position, _lighting);
-        _particles.DrawWorld(particleView);
+        _particles.Draw(particleView);
         _device.EndPass();
     }
     _meshes.DropGone();

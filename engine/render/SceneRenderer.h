@@ -1,8 +1,9 @@
 #pragma once
 // Draws a world as its main camera sees it. Each frame, after the late step, it
 // reads the scene: the camera brain's pose (with its shake) and field of view,
-// the enabled renderers with a mesh filter, their materials, and the objects that
-// ask for a blob shadow. It keeps GPU copies of the meshes keyed by each mesh's
+// the enabled renderers with a mesh filter, their materials, the objects that
+// ask for a blob shadow, the particle systems, and the animators' moves (applied
+// to what it draws, never to a transform). It keeps GPU copies of the meshes keyed by each mesh's
 // identity and version, so a mesh is sent once and again only when it changed.
 // Nothing in the game knows it: the app owns one and calls Draw.
 
