@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -16,12 +15,13 @@
 
 namespace Engine {
 
-/// `component` as a T, or null. A final T is told by its exact type, which costs
-/// far less than a dynamic cast: the renderer asks every object of the scene
-/// this for several types each frame.
+/// `component` as a T, or null. A final T is told by the reflected type the
+/// component was made as (every component is made from its own type's entry), a
+/// comparison of two addresses instead of a dynamic cast: the renderer asks every
+/// object of the scene this for several types each frame.
 template <class T>
 T* ComponentAs(Component* component) {
-    if constexpr (std::is_final_v<T>) return typeid(*component) == typeid(T) ? static_cast<T*>(component) : nullptr;
+    if constexpr (std::is_final_v<T>) return &component->Type() == &TypeOf<T>() ? static_cast<T*>(component) : nullptr;
     else return dynamic_cast<T*>(component);
 }
 
