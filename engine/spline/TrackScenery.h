@@ -24,10 +24,10 @@ class Spline;
 class TrackScenery final : public Component {
 public:
     int Seed = 1;              ///< a level's own number: other seeds, other scenery
-    float Spacing = 9;         ///< world units along the track between two near props on a side
+    float Spacing = 12;        ///< world units along the track between two near props on a side
     float Clearance = 5.5f;    ///< least distance across from the track's centre line to a near prop
     float GroundDepth = 16;    ///< how far the water lies below the track's lowest point
-    float IslandSpacing = 28;  ///< world units along the track between two floating islands on a side
+    float IslandSpacing = 36;  ///< world units along the track between two floating islands on a side
 
     static void Fields(FieldList& f);
 
