@@ -80,7 +80,7 @@ def track(points, number):
                 {"type": "Spline", "fields": {"Points": points}},
                 {"type": "MeshFilter"},
                 {"type": "Renderer", "fields": {"Material": {
-                    "Shader": "road", "Colors": [{"Name": "_BaseColor", "Value": "#eef0f7"}]}}},
+                    "Shader": "road", "Colors": [{"Name": "_BaseColor", "Value": "#dde1f0"}]}}},
                 {"type": "SplineRoad", "fields": {"Shape": {"HalfWidth": ROAD_HALF_WIDTH}}},
                 {"type": "TrackScenery", "fields": {"Seed": number}},
             ]}
