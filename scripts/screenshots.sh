@@ -17,7 +17,7 @@ trap 'rm -rf "$data"' EXIT
 # name, game second, and the run's own options
 shots=(
     "level-start 3.5"
-    "gate 12.9"
+    "gate 12.3"
     "cut 14.5 --debug-level assets/levels/level02.json"
     "bonus 38.5"
 )
