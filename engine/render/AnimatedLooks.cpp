@@ -5,9 +5,9 @@
 
 namespace Engine {
 
-void AnimatedLooks::Prepare(const Scene& scene, double worldTime) {
+void AnimatedLooks::Prepare(std::span<const Animator* const> animators, double worldTime) {
     _moved.clear();
-    for (const Animator* animator : scene.FindObjectsOfType<Animator>()) {
+    for (const Animator* animator : animators) {
         if (!animator->Enabled()) continue;
         const auto pose = ClipCurves::OfAnimator(*animator, worldTime);
         if (!pose) continue;

@@ -4,6 +4,7 @@
 // Transforms stay as the simulation left them: colliders, triggers and anything
 // gameplay reads never see these moves.
 
+#include <span>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -12,10 +13,12 @@
 
 namespace Engine {
 
+class Animator;
+
 class AnimatedLooks {
 public:
-    /// Reads the scene's active, enabled animators that show a move at `worldTime` seconds.
-    void Prepare(const Scene& scene, double worldTime);
+    /// Reads those of `animators` (the scene's, of active objects) that are enabled and show a move at `worldTime` seconds.
+    void Prepare(std::span<const Animator* const> animators, double worldTime);
     /// The world matrix `model` of something drawn on `object`, moved by every
     /// animated object at or above it.
     Mat4 Apply(const GameObject& object, const Mat4& model) const;

@@ -84,14 +84,14 @@ ParticleRenderer::~ParticleRenderer() {
     if (_shader) _device.DestroyShader(_shader);
 }
 
-void ParticleRenderer::Collect(const Scene& scene, const ParticleCamera& camera) {
+void ParticleRenderer::Collect(std::span<const ParticleSystem* const> systems, const ParticleCamera& camera) {
     _data.clear();
     _scratch.clear();
     _order.clear();
     _particles = 0;
     _streamed = false;
     if (!_ready) return;
-    for (const ParticleSystem* system : scene.FindObjectsOfType<ParticleSystem>()) {
+    for (const ParticleSystem* system : systems) {
         if (!system->Enabled() || system->Particles().empty()) continue;
         const Mat4& toWorld = system->Owner().GetTransform().LocalToWorld();
         const Rgba tint = MaterialTint(*system);

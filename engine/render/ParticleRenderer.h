@@ -6,6 +6,7 @@
 // ParticleLook, from its seed and its age, so drawing reads the simulation and
 // never changes it. The scene renderer owns one.
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ struct ParticleCamera {
     float FogEnd = 0;     ///< no fog unless beyond FogStart
 };
 
+class ParticleSystem;
+
 class ParticleRenderer {
 public:
     /// Instance floats: position and size, colour, then angle, sprite, glow and one unused.
@@ -43,9 +46,9 @@ public:
     /// The shader or pipeline failure, or empty.
     const std::string& Error() const { return _error; }
 
-    /// Reads the playing particle systems of `scene` and sends their instances to the
+    /// Reads the playing ones of `systems` (the scene's, of active objects) and sends their instances to the
     /// device; call before the pass begins.
-    void Collect(const Scene& scene, const ParticleCamera& camera);
+    void Collect(std::span<const ParticleSystem* const> systems, const ParticleCamera& camera);
     /// Draws the particles collected (one draw, or none); call after the transparent objects.
     void Draw(const ParticleCamera& camera);
 

@@ -21,6 +21,7 @@
 #include "engine/render/ParticleRenderer.h"
 #include "engine/render/PaintedSurfaces.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SceneWalk.h"
 #include "engine/render/ShaderFiles.h"
 #include "engine/render/TextRenderer.h"
 #include "engine/render/TextureCache.h"
@@ -132,12 +133,12 @@ private:
 
     bool ParticlesReady();
     ParticleCamera ParticleView(const View& view) const;
-    View CameraView(Scene& scene, const Viewport& viewport) const;
-    void Collect(Scene& scene, const View& view, FrameStats& stats);
+    View CameraView(const Viewport& viewport) const;
+    void Collect(const View& view, FrameStats& stats);
     /// Packs the own uniform block of a renderer drawn by a look that takes one, and its glow; returns the block's number.
     int AddBlock(const Renderer& renderer, const Material& material, const Mat4& model, const Mat4& placed,
                  const GpuMesh& mesh, const Vec3& center, float radius, const Surface& surface);
-    void CollectShadows(Scene& scene, const Frustum& frustum);
+    void CollectShadows(const Frustum& frustum);
     bool Stream(BufferId& buffer, size_t& capacity, std::span<const float> data, const char* label);
     void DrawSky(const View& view);
     void DrawBatches(const std::vector<DrawBatch>& batches, const View& view);
@@ -150,6 +151,7 @@ private:
     TextureCache _textures;
     GemGlow _glow;
     AnimatedLooks _moves;
+    SceneWalk _walk;
     SceneLighting _lighting;
     bool _ready = false;
     std::string _error;
@@ -314,12 +316,12 @@ bool SceneRendererImpl::MakeShadowPipeline(const std::string& folder) {
 
 // ---- reading the scene ---------------------------------------------------------------------
 
-View SceneRendererImpl::CameraView(Scene& scene, const Viewport& viewport) const {
+View SceneRendererImpl::CameraView(const Viewport& viewport) const {
     Vec3 position{0};
     Quat rotation = c_identity;
     float fov = 60;
     // The brain has written its blended pose and the shake into its own transform.
-    if (auto* brain = scene.FindObjectOfType<CameraBrain>()) {
+    if (const CameraBrain* brain = _walk.Brain()) {
         const Transform& t = brain->Owner().GetTransform();
         position = t.Position();
         rotation = t.Rotation();
@@ -344,11 +346,12 @@ ParticleCamera SceneRendererImpl::ParticleView(const View& view) const {
             _lighting.Horizon,   _lighting.FogStart, _lighting.FogEnd};
 }
 
-void SceneRendererImpl::Collect(Scene& scene, const View& view, FrameStats& stats) {
+void SceneRendererImpl::Collect(const View& view, FrameStats& stats) {
     const Frustum frustum(view.ViewProjection);
-    for (Renderer* renderer : scene.FindObjectsOfType<Renderer>()) {
+    for (const SceneWalk::Drawn& drawn : _walk.Renderers()) {
+        Renderer* renderer = drawn.Source;
         if (!renderer->Enabled()) continue;
-        auto* filter = renderer->Owner().GetComponent<MeshFilter>();
+        MeshFilter* filter = drawn.Filter;
         const Mesh* mesh = filter ? filter->GetMesh() : nullptr;
         if (!mesh) continue;
         const GpuMesh* gpu = _meshes.Get(*mesh);
@@ -378,7 +381,7 @@ void SceneRendererImpl::Collect(Scene& scene, const View& view, FrameStats& stat
                   surface.Transparent);
         ++stats.Objects;
     }
-    CollectShadows(scene, frustum);
+    CollectShadows(frustum);
 }
 
 int SceneRendererImpl::AddBlock(const Renderer& renderer, const Material& material, const Mat4& model,
@@ -394,9 +397,9 @@ int SceneRendererImpl::AddBlock(const Renderer& renderer, const Material& materi
     return int(_blockTextures.size()) - 1;
 }
 
-void SceneRendererImpl::CollectShadows(Scene& scene, const Frustum& frustum) {
+void SceneRendererImpl::CollectShadows(const Frustum& frustum) {
     _shadowData.clear();
-    for (BlobShadow* shadow : scene.FindObjectsOfType<BlobShadow>()) {
+    for (BlobShadow* shadow : _walk.Shadows()) {
         if (!shadow->Enabled() || shadow->Radius <= 0) continue;
         const Transform& t = shadow->Owner().GetTransform();
         const Vec3 up = t.Up();
@@ -528,16 +531,16 @@ FrameStats SceneRendererImpl::Draw(World& world, const Viewport& viewport) {
 
     // The world's render textures and kernels live on the device that draws it.
     world.Get<Graphics>().UseDevice(_device, _folder);
-    Scene& scene = world.GetScene();
-    const View view = CameraView(scene, viewport);
-    _moves.Prepare(scene, world.GetClock().Time);
-    Collect(scene, view, stats);
+    _walk.Gather(world.GetScene());
+    const View view = CameraView(viewport);
+    _moves.Prepare(_walk.Animators(), world.GetClock().Time);
+    Collect(view, stats);
     _list.Build();
     const ParticleCamera particleView = ParticleView(view);
-    _particles.Collect(scene, particleView);
+    _particles.Collect(_walk.ParticleSystems(), particleView);
     const bool streamed = Stream(_instances, _instanceCapacity, _list.InstanceData(), "instances") &&
                           Stream(_shadowInstances, _shadowCapacity, _shadowData, "shadow instances");
-    stats.Texts = _texts.Prepare(scene, view.Position, view.ViewProjection);
+    stats.Texts = _texts.Prepare(_walk.Texts(), view.Position, view.ViewProjection);
 
     ClearAction clear{true, _lighting.Horizon, true, 1};
     if (_device.BeginPass({viewport.Target, viewport.Width, viewport.Height, clear})) {

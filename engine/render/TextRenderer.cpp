@@ -92,13 +92,13 @@ bool TextRenderer::MakePipeline(const std::string& shaderFolder) {
     return _pipeline || Fail(_device.LastError());
 }
 
-int TextRenderer::Prepare(Scene& scene, const Vec3& eye, const Mat4& viewProjection) {
+int TextRenderer::Prepare(std::span<const Text3D* const> texts, const Vec3& eye, const Mat4& viewProjection) {
     _vertexData.clear();
     _quads = 0;
     if (!_ready) return 0;
     const Frustum frustum(viewProjection);
     std::vector<Placed> placed;
-    for (const Text3D* text : scene.FindObjectsOfType<Text3D>()) {
+    for (const Text3D* text : texts) {
         if (!text->IsActiveAndEnabled() || text->Value.empty() || text->FontSize <= 0) continue;
         const Mat4& model = text->Owner().GetTransform().LocalToWorld();
         const Vec3 origin(model[3]);

@@ -8,6 +8,7 @@
 // farthest first.
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@
 #include "engine/render/text/TextLayout.h"
 
 namespace Engine {
+
+class Text3D;
 
 class TextRenderer {
 public:
@@ -47,10 +50,10 @@ public:
     /// The atlas on the device (distances in alpha), empty if it did not load.
     Gpu::TextureId AtlasTexture() const { return _texture; }
 
-    /// Lays out the enabled texts of active objects that `viewProjection` may show,
+    /// Lays out those of `texts` (the scene's, of active objects) that are enabled and that `viewProjection` may show,
     /// as seen from `eye`, and sends their quads; call before the pass. Returns how
     /// many texts will be drawn.
-    int Prepare(Scene& scene, const Vec3& eye, const Mat4& viewProjection);
+    int Prepare(std::span<const Text3D* const> texts, const Vec3& eye, const Mat4& viewProjection);
     /// Draws what Prepare sent in one draw, fogged as `light` says; call in the pass
     /// after the transparent objects.
     void Draw(const Mat4& viewProjection, const Vec3& eye, const SceneLighting& light);
