@@ -8,7 +8,7 @@
 
 #include <cstdint>
 #include <typeinfo>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Scene.h"
@@ -59,9 +59,13 @@ private:
         c_brain = 64,
     };
     uint8_t KindOf(Component& component);
+    static uint8_t TellKind(Component& component);
+    void Remember(const std::type_info* type, uint8_t kind);
     void Visit(const GameObject& object);
 
-    std::unordered_map<const std::type_info*, uint8_t> _kinds;
+    /// Open addressing on the type's address, a power of two long and at most half full.
+    std::vector<std::pair<const std::type_info*, uint8_t>> _kinds = std::vector<std::pair<const std::type_info*, uint8_t>>(64);
+    size_t _kindCount = 0;
     std::vector<Drawn> _renderers;
     std::vector<BlobShadow*> _shadows;
     std::vector<const Animator*> _animators;
