@@ -10,19 +10,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <filesystem>
-#include <functional>
-#include <sstream>
 #include <string>
 
-#include "app/Runner.h"
-#include "engine/frame/World.h"
-#include "engine/log/Log.h"
+#include "bench/BotLevel.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/platform/OffscreenContext.h"
 #include "engine/render/gpu/GlDevice.h"
@@ -30,7 +22,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 struct LevelFigures {
@@ -42,32 +33,6 @@ struct LevelFigures {
     int UploadsOnRedraw = 0;  ///< frames whose second draw of the same state sent a mesh
     int MeshUploads = 0;
 };
-
-const fs::path c_dataDir = fs::temp_directory_path() / ("vorel-render-bench-" + std::to_string(::getpid()));
-
-/// The bot playing one level headless; `afterFrame` is called after each frame.
-int RunLevel(const std::string& level, std::function<void(Engine::World&)> afterFrame, std::string& error) {
-    fs::remove_all(c_dataDir);
-    Vorel::App::HeadlessOptions options;
-    options.AssetDir = VOREL_ASSET_DIR;
-    options.DataDir = c_dataDir;
-    options.DebugLevel = fs::path(VOREL_ASSET_DIR) / "levels" / level;
-    options.Autoplay = "good";
-    options.Levels = 1;
-    options.AfterFrame = std::move(afterFrame);
-    Engine::LogCapture quiet;
-    std::ostringstream out, err;
-    const int code = Vorel::App::RunHeadless(options, out, err);
-    if (code != 0) error = "the level did not finish: " + err.str();
-    fs::remove_all(c_dataDir);
-    return code;
-}
-
-std::string LevelFile(int number) {
-    char name[32];
-    std::snprintf(name, sizeof name, "level%02d.json", number);
-    return name;
-}
 
 LevelFigures Play(const std::string& level, std::string& error) {
     Engine::Gpu::NullDevice device;
@@ -89,7 +54,7 @@ LevelFigures Play(const std::string& level, std::string& error) {
         if (renderer.Draw(world, viewport).MeshUploads != 0) ++f.UploadsOnRedraw;
     };
     const auto start = Clock::now();
-    RunLevel(level, afterFrame, error);
+    VorelBench::PlayLevel(level, afterFrame, error);
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
     // The redraws took about as long as the measured draws: both come off the wall time.
     f.SimulationSeconds = wall - 2 * f.RenderSeconds;
@@ -100,7 +65,7 @@ void BM_DrawLevel(benchmark::State& state) {
     LevelFigures f;
     for (auto _ : state) {
         std::string error;
-        f = Play(LevelFile(int(state.range(0))), error);
+        f = Play(VorelBench::LevelFile(int(state.range(0))), error);
         if (!error.empty()) state.SkipWithError(error.c_str());
     }
     const double frames = double(std::max(f.Frames, 1L));
@@ -123,7 +88,7 @@ void BM_DrawLevelGl(benchmark::State& state) {
         Engine::SceneRenderer renderer(device, std::string(VOREL_ASSET_DIR) + "/shaders");
         std::string error = renderer.IsReady() ? "" : renderer.Error();
         long frame = 0;
-        RunLevel(LevelFile(int(state.range(0))), [&](Engine::World& world) {
+        VorelBench::PlayLevel(VorelBench::LevelFile(int(state.range(0))), [&](Engine::World& world) {
             if (frame++ % 10 != 0) return;
             const auto start = Clock::now();
             renderer.Draw(world, {1080, 1920, {}});

@@ -7,28 +7,18 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <filesystem>
-#include <sstream>
 #include <string>
 
-#include "app/Runner.h"
-#include "engine/frame/World.h"
-#include "engine/log/Log.h"
+#include "bench/BotLevel.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/gpu/NullDevice.h"
 #include "engine/render/ui/UiRenderer.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-const fs::path c_dataDir = fs::temp_directory_path() / ("vorel-ui-bench-" + std::to_string(::getpid()));
 
 void BM_DrawLevelUi(benchmark::State& state) {
     int mostUi = 0, mostFrame = 0, mostGraphics = 0;
@@ -41,16 +31,7 @@ void BM_DrawLevelUi(benchmark::State& state) {
         Engine::UiRenderer ui(device, shaders);
         ui.UseFont(world.Texts());
         if (!world.IsReady() || !ui.IsReady()) state.SkipWithError((world.Error() + ui.Error()).c_str());
-        char level[32];
-        std::snprintf(level, sizeof level, "level%02d.json", int(state.range(0)));
-        fs::remove_all(c_dataDir);
-        Vorel::App::HeadlessOptions options;
-        options.AssetDir = VOREL_ASSET_DIR;
-        options.DataDir = c_dataDir;
-        options.DebugLevel = fs::path(VOREL_ASSET_DIR) / "levels" / level;
-        options.Autoplay = "good";
-        options.Levels = 1;
-        options.AfterFrame = [&](Engine::World& w) {
+        auto afterFrame = [&](Engine::World& w) {
             device.ClearRecord();
             const auto start = Clock::now();
             const Engine::FrameStats scene = world.Draw(w, {1080, 1920, {}});
@@ -63,12 +44,11 @@ void BM_DrawLevelUi(benchmark::State& state) {
             mostGraphics = std::max(mostGraphics, drawn.Graphics);
             ++frames;
         };
-        Engine::LogCapture quiet;
-        std::ostringstream out, err;
+        std::string error;
         const auto start = Clock::now();
-        if (Vorel::App::RunHeadless(options, out, err) != 0) state.SkipWithError(err.str().c_str());
+        VorelBench::PlayLevel(VorelBench::LevelFile(int(state.range(0))), afterFrame, error);
         wall += std::chrono::duration<double>(Clock::now() - start).count();
-        fs::remove_all(c_dataDir);
+        if (!error.empty()) state.SkipWithError(error.c_str());
     }
     const double simulation = wall - uiSeconds - worldSeconds;
     const double perFrame = 1e6 / double(std::max(frames, 1L));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/InstancedQuads.h"
 #include "engine/render/gpu/Device.h"
 
 namespace Engine {
@@ -44,8 +45,7 @@ private:
     std::string _error;
     Gpu::ShaderId _shader;
     Gpu::PipelineId _pipeline;
-    Gpu::BufferId _corners, _indices, _instances;
-    size_t _capacity = 0;  ///< bytes of _instances
+    InstancedQuads _quads;
     std::vector<float> _data;
 };
 

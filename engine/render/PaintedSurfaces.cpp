@@ -12,7 +12,7 @@ using namespace Gpu;
 
 PaintedSurfaces::PaintedSurfaces(Device& device, const std::string& folder, ShaderInterface surface, int instanceFloats)
     : _device(device), _meshes(device, true), _instanceFloats(instanceFloats), _folder(folder),
-      _surface(std::move(surface)) {
+      _surface(std::move(surface)), _instances(device, BufferKind::Vertex, "painted instances") {
     _surface.Samplers = {"u_colorMap"};
 }
 
@@ -42,7 +42,6 @@ bool PaintedSurfaces::MakePipeline() {
 }
 
 PaintedSurfaces::~PaintedSurfaces() {
-    if (_instances) _device.DestroyBuffer(_instances);
     if (_pipeline) _device.DestroyPipeline(_pipeline);
     if (_shader) _device.DestroyShader(_shader);
 }
@@ -62,19 +61,12 @@ bool PaintedSurfaces::Add(const Renderer& renderer, const Mesh& mesh, const Mat4
 }
 
 void PaintedSurfaces::Draw(std::span<const float> uniforms) {
-    const size_t bytes = _instanceData.size() * sizeof(float);
-    if (bytes > _capacity) {
-        if (_instances) _device.DestroyBuffer(_instances);
-        _capacity = std::max(bytes, _capacity * 2);
-        _instances = _device.MakeBuffer({BufferKind::Vertex, BufferUsage::Dynamic, _capacity, {}, "painted instances"});
-        if (!_instances) _capacity = 0;
-    }
-    if (!_items.empty() && _instances && _device.UpdateBuffer(_instances, std::as_bytes(std::span(_instanceData)))) {
+    if (!_items.empty() && _instances.Send(std::span<const float>(_instanceData))) {
         _device.ApplyPipeline(_pipeline);
         for (size_t i = 0; i < _items.size(); ++i) {
             Bindings b;
             b.VertexBuffers[0] = _items[i].Mesh->Vertices;
-            b.VertexBuffers[1] = _instances;
+            b.VertexBuffers[1] = _instances.Id();
             b.VertexOffsets[1] = int(i) * _instanceFloats * 4;
             b.IndexBuffer = _items[i].Mesh->Indices;
             b.Textures[0] = _items[i].Map;

@@ -14,6 +14,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/ShaderFiles.h"
 #include "engine/render/gpu/Device.h"
+#include "engine/render/gpu/StreamBuffer.h"
 
 namespace Engine {
 
@@ -60,8 +61,7 @@ private:
     bool _failed = false;
     Gpu::ShaderId _shader;
     Gpu::PipelineId _pipeline;
-    Gpu::BufferId _instances;
-    size_t _capacity = 0;  ///< bytes
+    Gpu::StreamBuffer _instances;
     std::vector<Item> _items;
     std::vector<float> _instanceData;
 };

@@ -14,8 +14,6 @@ using namespace Gpu;
 
 namespace {
 
-constexpr int c_instanceBytes = ParticleRenderer::c_instanceFloats * 4;
-
 /// The tint a particle renderer's material gives its system (the paint booth's
 /// spray takes its paint colour there), or white.
 Rgba MaterialTint(const ParticleSystem& system) {
@@ -39,7 +37,8 @@ void PushInstance(std::vector<float>& out, const ParticlePose& pose, ParticleSpr
 
 }  // namespace
 
-ParticleRenderer::ParticleRenderer(Device& device, const std::string& shaderFolder) : _device(device) {
+ParticleRenderer::ParticleRenderer(Device& device, const std::string& shaderFolder)
+    : _device(device), _quads(device, c_instanceFloats, "particle") {
     const ShaderInterface interface{{"a_corner", "i_posSize", "i_color", "i_look"},
                                     {{"u_viewProj", UniformType::Mat4},
                                      {"u_cameraPos", UniformType::Vec3},
@@ -52,35 +51,20 @@ ParticleRenderer::ParticleRenderer(Device& device, const std::string& shaderFold
     if (desc) _shader = device.MakeShader(*desc);
     if (desc && !_shader) _error = device.LastError();
     if (!_shader) return;
-    const std::vector<float> corners{-1, -1, 1, -1, 1, 1, -1, 1};
-    const std::vector<uint32_t> indices{0, 1, 2, 0, 2, 3};
-    _corners = device.MakeBuffer({BufferKind::Vertex, BufferUsage::Immutable, corners.size() * 4,
-                                  std::as_bytes(std::span(corners)), "particle corners"});
-    _indices = device.MakeBuffer({BufferKind::Index, BufferUsage::Immutable, indices.size() * 4,
-                                  std::as_bytes(std::span(indices)), "particle indices"});
-
     PipelineDesc p;
     p.Shader = _shader;
-    p.Layout.Strides[0] = 8;
-    p.Layout.Strides[1] = c_instanceBytes;
-    p.Layout.PerInstance[1] = true;
-    p.Layout.Attributes = {{0, VertexFormat::Float2, 0, 0},
-                           {1, VertexFormat::Float4, 1, 0},
-                           {2, VertexFormat::Float4, 1, 16},
-                           {3, VertexFormat::Float4, 1, 32}};
+    p.Layout = _quads.Layout();
     // Particles are seen through one another: they test depth against the world
     // but write none, so they never hide each other or the transparent objects.
     p.State = {BlendMode::Premultiplied, true, false, CullMode::None, 0};
     p.Label = "particles";
     _pipeline = device.MakePipeline(p);
-    _ready = _corners && _indices && _pipeline;
+    _ready = _quads.IsReady() && _pipeline;
     if (!_ready) _error = device.LastError();
 }
 
 ParticleRenderer::~ParticleRenderer() {
     if (_pipeline) _device.DestroyPipeline(_pipeline);
-    for (BufferId id : {_corners, _indices, _instances})
-        if (id) _device.DestroyBuffer(id);
     if (_shader) _device.DestroyShader(_shader);
 }
 
@@ -108,22 +92,7 @@ void ParticleRenderer::Collect(std::span<const ParticleSystem* const> systems, c
     std::sort(_order.begin(), _order.end(), [](const Sorted& x, const Sorted& y) { return x.Depth > y.Depth; });
     for (const Sorted& o : _order)
         _data.insert(_data.end(), _scratch.begin() + long(o.First), _scratch.begin() + long(o.First) + c_instanceFloats);
-    _streamed = Stream();
-}
-
-bool ParticleRenderer::Stream() {
-    const size_t bytes = _data.size() * sizeof(float);
-    if (bytes == 0) return true;
-    if (bytes > _capacity) {
-        if (_instances) _device.DestroyBuffer(_instances);
-        _capacity = std::max(bytes, _capacity * 2);
-        _instances = _device.MakeBuffer({BufferKind::Vertex, BufferUsage::Dynamic, _capacity, {}, "particles"});
-        if (!_instances) {
-            _capacity = 0;
-            return false;
-        }
-    }
-    return _device.UpdateBuffer(_instances, std::as_bytes(std::span<const float>(_data)));
+    _streamed = _quads.Send(_data);
 }
 
 void ParticleRenderer::Draw(const ParticleCamera& camera) {
@@ -134,15 +103,7 @@ void ParticleRenderer::Draw(const ParticleCamera& camera) {
     u.insert(u.end(), &m[0][0], &m[0][0] + 16);
     for (const Vec3& v : {camera.Position, camera.Right, camera.Up}) u.insert(u.end(), {v.x, v.y, v.z});
     u.insert(u.end(), {camera.FogColor.r, camera.FogColor.g, camera.FogColor.b, camera.FogStart, camera.FogEnd});
-
-    Bindings b;
-    b.VertexBuffers[0] = _corners;
-    b.VertexBuffers[1] = _instances;
-    b.IndexBuffer = _indices;
-    _device.ApplyPipeline(_pipeline);
-    _device.ApplyBindings(b);
-    _device.ApplyUniforms(u);
-    _device.Draw(0, 6, _particles);
+    _quads.Draw(_pipeline, u);
 }
 
 }  // namespace Engine

@@ -12,6 +12,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Scene.h"
+#include "engine/render/InstancedQuads.h"
 #include "engine/render/gpu/Device.h"
 
 namespace Engine {
@@ -61,15 +62,12 @@ private:
         size_t First;  ///< index of its first float in _scratch
     };
 
-    bool Stream();
-
     Gpu::Device& _device;
     bool _ready = false;
     std::string _error;
     Gpu::ShaderId _shader;
     Gpu::PipelineId _pipeline;
-    Gpu::BufferId _corners, _indices, _instances;
-    size_t _capacity = 0;  ///< bytes of _instances
+    InstancedQuads _quads;
 
     std::vector<float> _data;     ///< the particles back to front
     std::vector<float> _scratch;  ///< the particles before sorting

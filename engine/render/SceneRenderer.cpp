@@ -16,6 +16,7 @@
 #include "engine/render/Frustum.h"
 #include "engine/render/GemGlow.h"
 #include "engine/render/GemSurface.h"
+#include "engine/render/InstancedQuads.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/MeshCache.h"
 #include "engine/render/ParticleRenderer.h"
@@ -25,6 +26,7 @@
 #include "engine/render/ShaderFiles.h"
 #include "engine/render/TextRenderer.h"
 #include "engine/render/TextureCache.h"
+#include "engine/render/gpu/StreamBuffer.h"
 
 namespace Engine {
 
@@ -89,7 +91,9 @@ public:
           _glow(device, folder),
           _folder(folder),
           _texts(device, folder, fontFile),
-          _painted(device, folder, SurfaceInterface(), DrawList::c_instanceFloats) {
+          _painted(device, folder, SurfaceInterface(), DrawList::c_instanceFloats),
+          _instances(device, BufferKind::Vertex, "instances"),
+          _shadows(device, c_shadowFloats, "shadow") {
         _ready = MakeLook("lit") && MakeSkyPipeline(folder) && MakeShadowPipeline(folder) && TextsReady() &&
                  ParticlesReady() && GlowReady();
         if (!_ready) Log::Error("renderer: " + _error);
@@ -98,8 +102,6 @@ public:
         for (auto id : _pipelines) _device.DestroyPipeline(id);
         for (auto id : _shaders) _device.DestroyShader(id);
         for (auto id : _buffers) _device.DestroyBuffer(id);
-        if (_instances) _device.DestroyBuffer(_instances);
-        if (_shadowInstances) _device.DestroyBuffer(_shadowInstances);
     }
 
     FrameStats Draw(World& world, const Viewport& viewport);
@@ -139,7 +141,6 @@ private:
     int AddBlock(const Renderer& renderer, const Material& material, const Mat4& model, const Mat4& placed,
                  const GpuMesh& mesh, const Vec3& center, float radius, const Surface& surface);
     void CollectShadows(const Frustum& frustum);
-    bool Stream(BufferId& buffer, size_t& capacity, std::span<const float> data, const char* label);
     void DrawSky(const View& view);
     void DrawBatches(const std::vector<DrawBatch>& batches, const View& view);
     void DrawShadows(const View& view);
@@ -170,7 +171,7 @@ private:
     std::string _folder;
     TextRenderer _texts;
     PipelineId _sky, _shadow;
-    BufferId _skyTriangle, _quad, _quadIndices;
+    BufferId _skyTriangle;
 
     PaintedSurfaces _painted;
     DrawList _list;
@@ -178,8 +179,8 @@ private:
     std::vector<TextureId> _blockTextures;    ///< the normal map of each block
     float _time = 0;                          ///< game seconds of the frame drawn
     std::vector<float> _shadowData;
-    BufferId _instances, _shadowInstances;
-    size_t _instanceCapacity = 0, _shadowCapacity = 0;  ///< bytes
+    StreamBuffer _instances;
+    InstancedQuads _shadows;
 };
 
 // ---- making the pipelines ---------------------------------------------------------------
@@ -297,21 +298,14 @@ bool SceneRendererImpl::MakeShadowPipeline(const std::string& folder) {
                            {}};
     ShaderId shader = LoadShader(folder, "shadow", "shadow", shadow);
     if (!shader) return false;
-    const std::vector<float> corners{-1, -1, 1, -1, 1, 1, -1, 1};
-    const std::vector<uint32_t> indices{0, 1, 2, 0, 2, 3};
-    _quad = StaticBuffer(BufferKind::Vertex, Bytes(corners), "shadow quad");
-    _quadIndices = StaticBuffer(BufferKind::Index, Bytes(indices), "shadow quad indices");
     PipelineDesc desc;
     desc.Shader = shader;
-    desc.Layout.Strides[0] = 8;
-    desc.Layout.Strides[1] = c_shadowFloats * 4;
-    desc.Layout.PerInstance[1] = true;
-    desc.Layout.Attributes = {{0, VertexFormat::Float2, 0, 0}, {1, VertexFormat::Float4, 1, 0},
-                              {2, VertexFormat::Float4, 1, 16}, {3, VertexFormat::Float4, 1, 32}};
+    desc.Layout = _shadows.Layout();
     desc.State = {BlendMode::Alpha, true, false, CullMode::None, -2};
     desc.Label = "blob shadow";
     _shadow = Pipeline(desc);
-    return _shadow && _quad && _quadIndices;
+    if (!_shadows.IsReady()) _error = _device.LastError();
+    return _shadow && _shadows.IsReady();
 }
 
 // ---- reading the scene ---------------------------------------------------------------------
@@ -415,21 +409,6 @@ void SceneRendererImpl::CollectShadows(const Frustum& frustum) {
 
 // ---- drawing ------------------------------------------------------------------------------
 
-bool SceneRendererImpl::Stream(BufferId& buffer, size_t& capacity, std::span<const float> data, const char* label) {
-    const size_t bytes = data.size() * sizeof(float);
-    if (bytes == 0) return true;
-    if (bytes > capacity) {
-        if (buffer) _device.DestroyBuffer(buffer);
-        capacity = std::max(bytes, capacity * 2);
-        buffer = _device.MakeBuffer({BufferKind::Vertex, BufferUsage::Dynamic, capacity, {}, label});
-        if (!buffer) {
-            capacity = 0;
-            return false;
-        }
-    }
-    return _device.UpdateBuffer(buffer, std::as_bytes(data));
-}
-
 std::vector<float> SceneRendererImpl::LitUniforms(const View& view) const {
     std::vector<float> u;
     u.reserve(45);
@@ -476,7 +455,7 @@ void SceneRendererImpl::DrawBatches(const std::vector<DrawBatch>& batches, const
         }
         Bindings b;
         b.VertexBuffers[0] = batch.Mesh->Vertices;
-        b.VertexBuffers[1] = _instances;
+        b.VertexBuffers[1] = _instances.Id();
         b.VertexOffsets[1] = batch.First * c_instanceBytes;
         b.IndexBuffer = batch.Mesh->Indices;
         if (batch.Block >= 0) {
@@ -504,18 +483,10 @@ void SceneRendererImpl::DrawBatches(const std::vector<DrawBatch>& batches, const
 }
 
 void SceneRendererImpl::DrawShadows(const View& view) {
-    if (_shadowData.empty()) return;
     std::vector<float> u;
     Push(u, view.ViewProjection);
     u.push_back(_lighting.ShadowOpacity);
-    Bindings b;
-    b.VertexBuffers[0] = _quad;
-    b.VertexBuffers[1] = _shadowInstances;
-    b.IndexBuffer = _quadIndices;
-    _device.ApplyPipeline(_shadow);
-    _device.ApplyBindings(b);
-    _device.ApplyUniforms(u);
-    _device.Draw(0, 6, int(_shadowData.size() / c_shadowFloats));
+    _shadows.Draw(_shadow, u);
 }
 
 FrameStats SceneRendererImpl::Draw(World& world, const Viewport& viewport) {
@@ -538,8 +509,7 @@ FrameStats SceneRendererImpl::Draw(World& world, const Viewport& viewport) {
     _list.Build();
     const ParticleCamera particleView = ParticleView(view);
     _particles.Collect(_walk.ParticleSystems(), particleView);
-    const bool streamed = Stream(_instances, _instanceCapacity, _list.InstanceData(), "instances") &&
-                          Stream(_shadowInstances, _shadowCapacity, _shadowData, "shadow instances");
+    const bool streamed = _instances.Send(_list.InstanceData()) && _shadows.Send(_shadowData);
     stats.Texts = _texts.Prepare(_walk.Texts(), view.Position, view.ViewProjection);
 
     ClearAction clear{true, _lighting.Horizon, true, 1};

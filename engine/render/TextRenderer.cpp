@@ -30,7 +30,7 @@ void Push(std::vector<float>& out, const Vec3& v) { out.insert(out.end(), {v.x, 
 }  // namespace
 
 TextRenderer::TextRenderer(Device& device, const std::string& shaderFolder, const std::string& fontFile)
-    : _device(device) {
+    : _device(device), _vertices(device, BufferKind::Vertex, "text vertices") {
     std::string error;
     _atlas = FontAtlas::Shared(fontFile, error);
     if (!_atlas) {
@@ -44,7 +44,6 @@ TextRenderer::~TextRenderer() {
     if (_pipeline) _device.DestroyPipeline(_pipeline);
     if (_shader) _device.DestroyShader(_shader);
     if (_texture) _device.DestroyTexture(_texture);
-    if (_vertices) _device.DestroyBuffer(_vertices);
     if (_indices) _device.DestroyBuffer(_indices);
 }
 
@@ -114,7 +113,7 @@ int TextRenderer::Prepare(std::span<const Text3D* const> texts, const Vec3& eye,
     // Farthest first, so that a near label's soft edge blends over a far one.
     std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.Distance > b.Distance; });
     for (const Placed& p : placed) AppendText(p.Block, p.Model, p.Mirrored, p.Text->Color);
-    if (_quads > 0 && !(EnsureIndices(_quads) && StreamVertices())) _quads = 0;
+    if (_quads > 0 && !(EnsureIndices(_quads) && _vertices.Send(std::span<const float>(_vertexData)))) _quads = 0;
     return _quads > 0 ? int(placed.size()) : 0;
 }
 
@@ -153,20 +152,6 @@ bool TextRenderer::EnsureIndices(size_t quads) {
     return true;
 }
 
-bool TextRenderer::StreamVertices() {
-    const auto bytes = std::as_bytes(std::span<const float>(_vertexData));
-    if (bytes.size() > _vertexCapacity) {
-        if (_vertices) _device.DestroyBuffer(_vertices);
-        _vertexCapacity = std::max(bytes.size(), _vertexCapacity * 2);
-        _vertices = _device.MakeBuffer({BufferKind::Vertex, BufferUsage::Dynamic, _vertexCapacity, {}, "text vertices"});
-        if (!_vertices) {
-            _vertexCapacity = 0;
-            return false;
-        }
-    }
-    return _device.UpdateBuffer(_vertices, bytes);
-}
-
 void TextRenderer::Draw(const Mat4& viewProjection, const Vec3& eye, const SceneLighting& light) {
     if (!_ready || _quads == 0) return;
     // The glyph's edge and the outline's, as distance values in 0..1.
@@ -178,7 +163,7 @@ void TextRenderer::Draw(const Mat4& viewProjection, const Vec3& eye, const Scene
     Push(u, eye);
     u.insert(u.end(), {edge, outline, light.Horizon.r, light.Horizon.g, light.Horizon.b, light.FogStart, light.FogEnd});
     Bindings b;
-    b.VertexBuffers[0] = _vertices;
+    b.VertexBuffers[0] = _vertices.Id();
     b.IndexBuffer = _indices;
     b.Textures[0] = _texture;
     _device.ApplyPipeline(_pipeline);

@@ -16,6 +16,7 @@
 #include "engine/core/Scene.h"
 #include "engine/render/SceneLighting.h"
 #include "engine/render/gpu/Device.h"
+#include "engine/render/gpu/StreamBuffer.h"
 #include "engine/render/text/FontAtlas.h"
 #include "engine/render/text/TextLayout.h"
 
@@ -65,7 +66,6 @@ private:
     /// Appends the quads of `block`, centred at `model`, mirrored if the camera sees its back.
     void AppendText(const TextBlock& block, const Mat4& model, bool mirrored, const Rgba& color);
     bool EnsureIndices(size_t quads);
-    bool StreamVertices();
 
     Gpu::Device& _device;
     bool _ready = false;
@@ -74,8 +74,8 @@ private:
     Gpu::ShaderId _shader;
     Gpu::PipelineId _pipeline;
     Gpu::TextureId _texture;
-    Gpu::BufferId _vertices, _indices;
-    size_t _vertexCapacity = 0;  ///< bytes
+    Gpu::StreamBuffer _vertices;
+    Gpu::BufferId _indices;
     size_t _indexQuads = 0;      ///< quads the index buffer covers
     std::vector<float> _vertexData;
     size_t _quads = 0;           ///< quads sent by the last Prepare

@@ -16,7 +16,8 @@ constexpr size_t c_firstCapacity = size_t(64) << 10;
 }  // namespace
 
 UiRenderer::UiRenderer(Device& device, const std::string& shaderFolder)
-    : _device(device), _atlas(SpriteArt::Atlas()), _collector(_atlas) {
+    : _device(device), _atlas(SpriteArt::Atlas()), _collector(_atlas),
+      _vertices(device, BufferKind::Vertex, "ui vertices", c_firstCapacity) {
     const ShaderInterface interface{{"a_positionUv", "a_color", "a_style"},
                                     {{"u_edge", UniformType::Float}, {"u_outline", UniformType::Vec4}},
                                     {"u_sprites", "u_glyphs"}};
@@ -55,26 +56,15 @@ void UiRenderer::UseFont(const TextRenderer& texts) {
 }
 
 UiRenderer::~UiRenderer() {
-    if (_vertices) _device.DestroyBuffer(_vertices);
     if (_sprites) _device.DestroyTexture(_sprites);
     if (_pipeline) _device.DestroyPipeline(_pipeline);
     if (_shader) _device.DestroyShader(_shader);
 }
 
 bool UiRenderer::Stream() {
-    const auto bytes = std::as_bytes(_mesh.Floats());
-    if (bytes.size() > _capacity) {
-        if (_vertices) _device.DestroyBuffer(_vertices);
-        size_t capacity = std::max(_capacity, c_firstCapacity);
-        while (capacity < bytes.size()) capacity *= 2;
-        _vertices = _device.MakeBuffer({BufferKind::Vertex, BufferUsage::Dynamic, capacity, {}, "ui vertices"});
-        _capacity = _vertices ? capacity : 0;
-        if (!_vertices) {
-            _error = _device.LastError();
-            return false;
-        }
-    }
-    return _device.UpdateBuffer(_vertices, bytes);
+    if (_vertices.Send(_mesh.Floats())) return true;
+    _error = _device.LastError();
+    return false;
 }
 
 UiFrameStats UiRenderer::Draw(World& world, const Viewport& viewport) {
@@ -89,7 +79,7 @@ UiFrameStats UiRenderer::Draw(World& world, const Viewport& viewport) {
         const ClearAction keep{false, {}, false, 1};
         if (_device.BeginPass({viewport.Target, viewport.Width, viewport.Height, keep})) {
             Bindings bindings;
-            bindings.VertexBuffers[0] = _vertices;
+            bindings.VertexBuffers[0] = _vertices.Id();
             bindings.Textures[0] = _sprites;
             // Without a font no glyph is in the stream; the sprites stand in so that the sampler reads a live texture.
             bindings.Textures[1] = _glyphs ? _glyphs : _sprites;

@@ -15,6 +15,7 @@
 #include "engine/render/TextRenderer.h"
 #include "engine/render/Viewport.h"
 #include "engine/render/gpu/Device.h"
+#include "engine/render/gpu/StreamBuffer.h"
 #include "engine/render/ui/SpriteAtlas.h"
 #include "engine/render/ui/UiCollector.h"
 #include "engine/render/ui/UiMesh.h"
@@ -74,8 +75,7 @@ private:
     Gpu::TextureId _sprites;
     const FontAtlas* _font = nullptr;
     Gpu::TextureId _glyphs;
-    Gpu::BufferId _vertices;
-    size_t _capacity = 0;  ///< bytes of the vertex buffer
+    Gpu::StreamBuffer _vertices;
 };
 
 }  // namespace Engine
