@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "engine/log/Log.h"
 
@@ -62,6 +63,41 @@ void AdNetwork::ShowInterstitial() {
         return;
     }
     ++_interstitialsShown;
+    // A scripted interstitial is over as soon as it is counted; a watched one stays for its countdown.
+    if (WatcherDecides()) PutOnScreen(AdOnScreen::Interstitial, c_playerCountdown);
+}
+
+void AdNetwork::PutOnScreen(AdOnScreen advert, double countdown) {
+    _onScreen = advert;
+    _countdownLength = countdown;
+    _countdownEnd = _world.GetClock().Time + countdown;
+    _countdownOver = false;
+    if (WatcherDecides()) _countdown = _world.Timers().After(countdown, [this] { EndCountdown(); });
+}
+
+void AdNetwork::EndCountdown() {
+    _countdownOver = true;
+    if (_onScreen == AdOnScreen::Rewarded && _rewardedPlaying) EndRewarded(std::exchange(_playing, nullptr), ShowResult::Finished);
+}
+
+double AdNetwork::CountdownLeft() const {
+    if (_onScreen == AdOnScreen::None || _countdownOver) return 0;
+    return std::max(0.0, _countdownEnd - _world.GetClock().Time);
+}
+
+bool AdNetwork::CanSkip() const {
+    return WatcherDecides() && _onScreen == AdOnScreen::Rewarded && _rewardedPlaying && !_countdownOver;
+}
+
+void AdNetwork::Skip() {
+    if (!CanSkip()) return;
+    _countdown.Cancel();
+    _onScreen = AdOnScreen::None;
+    EndRewarded(std::exchange(_playing, nullptr), ShowResult::Skipped);
+}
+
+void AdNetwork::Close() {
+    if (CanClose()) _onScreen = AdOnScreen::None;
 }
 
 ShowResult AdNetwork::PolicyResult() const {
@@ -69,7 +105,8 @@ ShowResult AdNetwork::PolicyResult() const {
         case AdPolicy::Finished: return ShowResult::Finished;
         case AdPolicy::Skipped: return ShowResult::Skipped;
         case AdPolicy::Failed:
-        case AdPolicy::None: break;
+        case AdPolicy::None:
+        case AdPolicy::Player: break;
     }
     return ShowResult::Failed;
 }
@@ -81,9 +118,16 @@ void AdNetwork::ShowRewarded() {
         return;
     }
     _rewardedPlaying = true;
+    if (WatcherDecides()) {
+        _playing = _resultCallback;
+        PutOnScreen(AdOnScreen::Rewarded, c_playerCountdown);
+        return;
+    }
+    PutOnScreen(AdOnScreen::Rewarded, _watchTime);
     // The callback and result are fixed now, so each shown advert answers exactly
     // the caller that showed it, once, whatever is set while it plays.
     _world.Timers().After(_watchTime, [this, callback = _resultCallback, result = PolicyResult()] {
+        _onScreen = AdOnScreen::None;
         EndRewarded(callback, result);
     });
 }

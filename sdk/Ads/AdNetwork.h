@@ -4,6 +4,11 @@
 // answers on the main thread: the ready notification and the rewarded results
 // come from the world's timers in the frame loop, never inside the call that
 // asked for them, so callers see the same ordering they would on a phone.
+//
+// What is on screen is told for whoever draws the adverts: a scripted rewarded
+// advert covers the screen while it plays and goes by itself; under the Player
+// policy each advert counts down, a rewarded one can be skipped meanwhile, and
+// once the countdown is over it waits for Close.
 
 #include <functional>
 #include <string_view>
@@ -13,6 +18,7 @@
 #include "engine/reactive/TimerHandle.h"
 #include "sdk/Ads/AdHappening.h"
 #include "sdk/Ads/AdNetworkReady.h"
+#include "sdk/Ads/AdOnScreen.h"
 #include "sdk/Ads/AdPolicy.h"
 #include "sdk/Ads/ShowResult.h"
 
@@ -22,6 +28,7 @@ class AdNetwork final : public Engine::ISystem {
 public:
     static constexpr double c_defaultInitDelay = 0.5;  ///< seconds of game time from Init to ready
     static constexpr double c_defaultWatchTime = 1.0;  ///< seconds of game time a rewarded advert plays
+    static constexpr double c_playerCountdown = 5.0;   ///< seconds of game time an advert counts down under the Player policy
 
     using ResultCallback = std::function<void(ShowResult)>;
 
@@ -52,15 +59,15 @@ public:
     /// True while a loaded banner is on screen.
     bool IsBannerShown() const { return _bannerShown; }
 
-    /// An interstitial is ready whenever the network is.
-    bool IsInterstitialReady() const { return _ready; }
+    /// An interstitial is ready whenever the network is and none is on screen.
+    bool IsInterstitialReady() const { return _ready && _onScreen != AdOnScreen::Interstitial; }
     /// Shows an interstitial if one is ready; otherwise logs a warning.
     void ShowInterstitial();
     /// Interstitials shown so far.
     int InterstitialsShown() const { return _interstitialsShown; }
 
-    /// One rewarded advert is loaded at a time: available once ready and while none plays.
-    bool IsRewardedAvailable() const { return _ready && !_rewardedPlaying; }
+    /// One rewarded advert is loaded at a time: available once ready and while no advert covers the screen.
+    bool IsRewardedAvailable() const { return _ready && !_rewardedPlaying && _onScreen == AdOnScreen::None; }
     /// Who hears how the next shown rewarded advert ended.
     void SetRewardedResultCallback(ResultCallback callback) { _resultCallback = std::move(callback); }
     /// Plays a rewarded advert; after the watch time the callback set now is called
@@ -69,6 +76,23 @@ public:
     /// True while a rewarded advert plays.
     bool IsRewardedShowing() const { return _rewardedPlaying; }
 
+    /// The advert covering the screen, if any.
+    AdOnScreen OnScreen() const { return _onScreen; }
+    /// Game seconds left of the advert's countdown; 0 once it is over or with none on screen.
+    double CountdownLeft() const;
+    /// Seconds the advert on screen counts down in all; 0 with none.
+    double CountdownLength() const { return _onScreen == AdOnScreen::None ? 0 : _countdownLength; }
+    /// The person watching decides how adverts end (the Player policy).
+    bool WatcherDecides() const { return _policy == AdPolicy::Player; }
+    /// Under the Player policy: a rewarded advert still counting down, which Skip ends.
+    bool CanSkip() const;
+    /// Under the Player policy: an advert whose countdown is over, which Close takes away.
+    bool CanClose() const { return WatcherDecides() && _onScreen != AdOnScreen::None && _countdownOver; }
+    /// Ends the rewarded advert on screen as skipped, when CanSkip; otherwise does nothing.
+    void Skip();
+    /// Takes the advert whose countdown is over off the screen, when CanClose; otherwise does nothing.
+    void Close();
+
     /// Every request and every rewarded result, for tools and tests.
     Engine::Subject<AdHappening>& Happenings() { return _happenings; }
 
@@ -76,6 +100,8 @@ private:
     void BecomeReady();
     void EndRewarded(ResultCallback callback, ShowResult result);
     ShowResult PolicyResult() const;
+    void PutOnScreen(AdOnScreen advert, double countdown);
+    void EndCountdown();
 
     Engine::World& _world;
     AdPolicy _policy = AdPolicy::Finished;
@@ -87,6 +113,12 @@ private:
     bool _rewardedPlaying = false;
     int _interstitialsShown = 0;
     ResultCallback _resultCallback;
+    ResultCallback _playing;          ///< the caller of the rewarded advert counting down under the Player policy
+    AdOnScreen _onScreen = AdOnScreen::None;
+    double _countdownEnd = 0;         ///< game seconds at which the advert on screen ends its countdown
+    double _countdownLength = 0;      ///< seconds
+    bool _countdownOver = false;
+    Engine::TimerHandle _countdown;
     Engine::Subject<AdNetworkReady> _initialized;
     Engine::Subject<AdHappening> _happenings;
 };

@@ -172,6 +172,74 @@ TEST_F(AdNetworkTest, BannerShowsItselfOnTheFrameAfterItLoadsAndInterstitialsAre
     EXPECT_EQ(requests, (std::vector<std::string>{"banner", "interstitial", "interstitial"}));
 }
 
+TEST_F(AdNetworkTest, AWatchedAdvertCountsDownAndThePersonWatchingEndsIt) {
+    network.SetPolicy(AdPolicy::Player);
+    network.Init("5f0c2e7d1");
+    Frames(31);
+    std::vector<ShowResult> results;
+    network.SetRewardedResultCallback([&](ShowResult r) { results.push_back(r); });
+
+    // Skipped halfway: skipped at once, and the screen is free again.
+    network.ShowRewarded();
+    EXPECT_EQ(network.OnScreen(), AdOnScreen::Rewarded);
+    EXPECT_DOUBLE_EQ(network.CountdownLength(), AdNetwork::c_playerCountdown);
+    Frames(120);
+    EXPECT_NEAR(network.CountdownLeft(), AdNetwork::c_playerCountdown - 2, 0.02);
+    EXPECT_TRUE(network.CanSkip());
+    EXPECT_FALSE(network.CanClose());
+    network.Close();  // not before the countdown is over
+    EXPECT_EQ(network.OnScreen(), AdOnScreen::Rewarded);
+    network.Skip();
+    EXPECT_EQ(results, (std::vector<ShowResult>{ShowResult::Skipped}));
+    EXPECT_EQ(network.OnScreen(), AdOnScreen::None);
+    network.Skip();  // nothing left to skip
+    EXPECT_EQ(results.size(), 1u);
+
+    // Watched to the end: finished when the countdown runs out, then it waits to be closed.
+    network.ShowRewarded();
+    Frames(299);
+    EXPECT_EQ(results.size(), 1u);
+    Frames(2);
+    EXPECT_EQ(results, (std::vector<ShowResult>{ShowResult::Skipped, ShowResult::Finished}));
+    EXPECT_EQ(network.OnScreen(), AdOnScreen::Rewarded);
+    EXPECT_FALSE(network.CanSkip());
+    EXPECT_FALSE(network.IsRewardedAvailable()) << "the finished advert still covers the screen";
+    network.Skip();
+    EXPECT_EQ(results.size(), 2u) << "a finished advert cannot be skipped into another result";
+    network.Close();
+    EXPECT_EQ(network.OnScreen(), AdOnScreen::None);
+    EXPECT_TRUE(network.IsRewardedAvailable());
+
+    // An interstitial stays for its countdown and then until closed.
+    network.ShowInterstitial();
+    EXPECT_EQ(network.OnScreen(), AdOnScreen::Interstitial);
+    EXPECT_FALSE(network.IsInterstitialReady());
+    Frames(301);
+    EXPECT_TRUE(network.CanClose());
+    network.Close();
+    EXPECT_EQ(network.OnScreen(), AdOnScreen::None);
+    EXPECT_EQ(results.size(), 2u);
+}
+
+TEST_F(AdNetworkTest, AScriptedAdvertIsOnScreenWhilePlayingAndIgnoresSkipAndClose) {
+    network.Init("5f0c2e7d1");
+    Frames(31);
+    std::vector<ShowResult> results;
+    network.SetRewardedResultCallback([&](ShowResult r) { results.push_back(r); });
+    network.ShowRewarded();
+    Frames(30);
+    EXPECT_EQ(network.OnScreen(), AdOnScreen::Rewarded);
+    EXPECT_NEAR(network.CountdownLeft(), 0.5, 0.02);
+    EXPECT_FALSE(network.CanSkip());
+    network.Skip();
+    network.Close();
+    Frames(31);
+    EXPECT_EQ(results, (std::vector<ShowResult>{ShowResult::Finished}));
+    EXPECT_EQ(network.OnScreen(), AdOnScreen::None);
+    network.ShowInterstitial();
+    EXPECT_EQ(network.OnScreen(), AdOnScreen::None) << "a scripted interstitial is only counted";
+}
+
 // ---- store review ---------------------------------------------------------------
 
 class ReviewTest : public SdkTest {
