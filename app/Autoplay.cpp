@@ -20,6 +20,7 @@
 #include "Models/Upgrade/PaintUpgrade.h"
 #include "Models/Upgrade/UpgradeBase.h"
 #include "Utility/GameMonitor.h"
+#include "Views/AdOverlayView.h"
 #include "Views/ClaimMultiplierView.h"
 #include "Views/GameView.h"
 #include "engine/core/Scene.h"
@@ -33,6 +34,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
+#include "sdk/Ads/AdNetwork.h"
 
 namespace Vorel::App {
 
@@ -345,7 +347,11 @@ void Autoplay::BeforeFrame() {
     if (_tapFramesLeft > 0 && --_tapFramesLeft == 0) {
         _fingers.Release(c_tapFinger);
     } else if (_tapFramesLeft == 0) {
-        if (_waitingForTouch) {
+        if (Sdk::AdNetwork::Instance().CanClose()) {
+            // A watched advert over the game waits for its close button, as a player would tap it.
+            auto* overlay = _world.GetScene().FindObjectOfType<Views::AdOverlayView>(true);
+            if (auto* close = overlay ? overlay->CloseButton() : nullptr) TapButton(*close);
+        } else if (_waitingForTouch) {
             Tap(Engine::Input::ScreenSize() * 0.5f);
         } else if (_failShown) {
             auto* view = _world.GetScene().FindObjectOfType<Views::GameView>(true);

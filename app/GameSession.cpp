@@ -32,6 +32,7 @@ std::optional<Vorel::Sdk::AdPolicy> ParseAdPolicy(const std::string& text) {
     if (text == "skipped") return Vorel::Sdk::AdPolicy::Skipped;
     if (text == "failed") return Vorel::Sdk::AdPolicy::Failed;
     if (text == "none") return Vorel::Sdk::AdPolicy::None;
+    if (text == "player") return Vorel::Sdk::AdPolicy::Player;
     return std::nullopt;
 }
 
@@ -39,7 +40,7 @@ std::optional<Vorel::Sdk::AdPolicy> ParseAdPolicy(const std::string& text) {
 std::optional<std::string> CheckOptions(const HeadlessOptions& options) {
     if (!(options.Dt > 0) || !std::isfinite(options.Dt)) return "--dt must be a positive number of seconds";
     if (!ParseAdPolicy(options.Ads))
-        return "--ads is one of finished, skipped, failed, none; got \"" + options.Ads + "\"";
+        return "--ads is one of finished, skipped, failed, none, player; got \"" + options.Ads + "\"";
     const bool bot = !options.Autoplay.empty();
     if (bot && !ParseAutoplayMode(options.Autoplay))
         return "--autoplay is one of good, random, fail; got \"" + options.Autoplay + "\"";

@@ -151,8 +151,10 @@ int RunCommandLine(int argc, char** argv, const Frontends& frontends) {
     app.add_option("--scene", headless.Scene, "Scene to load, inside the asset folder")->capture_default_str();
     std::string remoteConfig, debugLevel;
     app.add_option("--remote-config", remoteConfig, "JSON object of remote configuration values (default: none)");
-    app.add_option("--ads", headless.Ads, "How rewarded adverts end: finished, skipped, failed or none (never ready)")
-        ->capture_default_str();
+    auto* adsOpt = app.add_option("--ads", headless.Ads,
+                                  "How rewarded adverts end: finished, skipped, failed, none (never ready) or player "
+                                  "(as the player skips or watches them; the window's default)")
+                       ->capture_default_str();
     app.add_option("--review-error", headless.ReviewError, "Error code the store review answers with (0: success)")
         ->capture_default_str();
     app.add_option("--app-key", headless.AppKey, "Advertising application key (default: the game's)");
@@ -262,6 +264,7 @@ int RunCommandLine(int argc, char** argv, const Frontends& frontends) {
     window.Fullscreen = draw.Fullscreen;
     headless.UntilClosed = true;
     if (!*tapOpt) headless.Taps.clear();  // in a window the player taps
+    if (!*adsOpt) headless.Ads = "player";  // and watches the adverts, skipping or closing them
     return frontends.Window(headless, window, std::cout, std::cerr);
 }
 

@@ -34,7 +34,8 @@ def image(name, id_, sprite, pos, size, color="#ffffff", **fields):
 def button(name, id_, pos, size, caption=None, sprite="button", font_size=56, children=()):
     """A sprite button with its caption on it (none: `children` label it)."""
     label = [text(name + " Caption", None, caption, size=size, font_size=font_size)] if caption is not None else []
-    return element(name, id_, [{"type": "Image", "fields": {"Sprite": sprite, "Color": "#ffffff"}}, {"type": "Button"}],
+    return element(name, id_, [{"type": "Image", "fields": {"Sprite": sprite, "Color": "#ffffff"}}, {"type": "Button"},
+                               {"type": "ButtonFeel"}],
                    label + list(children), pos=pos, size=size)
 
 

@@ -29,9 +29,14 @@ public:
     /// listeners there when the click begins all run, in the order they were added,
     /// even if one of them adds or removes listeners.
     void Click();
+    /// A finger went down on it and has not lifted yet, so it can be drawn pressed.
+    bool IsHeld() const { return _fingersHeld > 0; }
 
 private:
+    friend class UiSystem;  // counts the fingers held on it
+
     std::vector<std::function<void()>> _listeners;
+    int _fingersHeld = 0;
 };
 
 }  // namespace Engine

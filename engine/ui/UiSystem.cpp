@@ -66,7 +66,11 @@ void UiSystem::OnDown(Finger& finger) {
     Graphic* hit = HitTest(finger.ScreenPosition);
     finger.StartedOverUi = hit != nullptr;
     Button* button = ButtonOf(hit);
-    if (button && button->IsInteractable()) _presses[&finger] = Handle<Button>(button);
+    if (!button || !button->IsInteractable()) return;
+    Handle<Button>& press = _presses[&finger];
+    if (Button* earlier = press.TryGet()) --earlier->_fingersHeld;  // a finger that never lifted
+    press = Handle<Button>(button);
+    ++button->_fingersHeld;
 }
 
 void UiSystem::OnUp(Finger& finger) {
@@ -74,7 +78,9 @@ void UiSystem::OnUp(Finger& finger) {
     if (press == _presses.end()) return;
     Button* button = press->second.TryGet();
     _presses.erase(press);
-    if (!button || !button->IsInteractable()) return;
+    if (!button) return;
+    --button->_fingersHeld;
+    if (!button->IsInteractable()) return;
     if (ButtonOf(HitTest(finger.ScreenPosition)) == button) button->Click();
 }
 

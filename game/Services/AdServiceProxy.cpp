@@ -87,4 +87,9 @@ bool AdServiceProxy::AdsAvailable() { return State().AdsAvailable; }
 bool AdServiceProxy::ReviewReqAvailable() { return State().ReviewReqAvailable; }
 bool AdServiceProxy::InterAdAvailabe() { return State().InterAdAvailabe; }
 
+bool AdServiceProxy::AdvertHoldsScreen() {
+    const Sdk::AdNetwork& network = Sdk::AdNetwork::Instance();
+    return network.WatcherDecides() && network.OnScreen() != Sdk::AdOnScreen::None;
+}
+
 }  // namespace Vorel::Services

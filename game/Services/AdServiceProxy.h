@@ -32,6 +32,9 @@ public:
     static bool ReviewReqAvailable();
     /// An interstitial advert may be shown now.
     static bool InterAdAvailabe();
+    /// An advert the player watches covers the screen and takes every touch, so the
+    /// game under it must not act on them. A scripted advert never does.
+    static bool AdvertHoldsScreen();
 
 private:
     /// After any advert: interstitials wait for the cooldown again, from now.

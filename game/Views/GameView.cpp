@@ -3,8 +3,10 @@
 #include <string>
 
 #include "Flow/Game.h"
+#include "Services/AdServiceProxy.h"
 #include "Utility/GameMonitor.h"
 #include "Views/AccessoryUnlockView.h"
+#include "Views/NumberCounter.h"
 #include "Views/ProgressView.h"
 #include "Views/UnlockableView.h"
 #include "engine/frame/World.h"
@@ -56,8 +58,17 @@ void GameView::Bind(Flow::Game& game) {
         this);
     if (auto* progress = _progressView.TryGet()) progress->Bind(game.LevelNo);
     game.Money.Subscribe(
-        [this](const int32_t& money) {
-            if (auto* text = _money.TryGet()) text->Value = std::to_string(money);
+        [this, first = true](const int32_t& money) mutable {
+            auto* text = _money.TryGet();
+            if (!text) return;
+            // The stored money shows at once; what a claim adds counts up, as the coins arrive.
+            if (auto* counter = text->GetComponent<NumberCounter>()) {
+                if (first) counter->Show(money);
+                else counter->CountTo(money);
+            } else {
+                text->Value = std::to_string(money);
+            }
+            first = false;
         },
         this);
     if (auto* retry = _retry.TryGet()) {
@@ -79,7 +90,12 @@ void GameView::ShowControl() {
     Utility::GameMonitor::Screen("control", true);
     // One registration at a time, so a touch can never start the level twice.
     _firstTouch.Dispose();
-    _firstTouch = Engine::Input::OnFingerDown().Subscribe([this](Engine::Finger&) { OnFirstTouch(); }, this);
+    _firstTouch = Engine::Input::OnFingerDown().Subscribe(
+        [this](Engine::Finger&) {
+            // A tap that closes an advert is the advert's, not the start of the level under it.
+            if (!Services::AdServiceProxy::AdvertHoldsScreen()) OnFirstTouch();
+        },
+        this);
 }
 
 void GameView::OnFirstTouch() {

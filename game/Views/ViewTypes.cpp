@@ -1,11 +1,16 @@
 #include "Views/ViewTypes.h"
 
 #include "Views/AccessoryUnlockView.h"
+#include "Views/AdOverlayView.h"
 #include "Views/BonusView.h"
+#include "Views/ButtonFeel.h"
 #include "Views/ClaimMultiplierView.h"
 #include "Views/EvaluationView.h"
+#include "Views/HandHint.h"
+#include "Views/NumberCounter.h"
 #include "Views/OrderView.h"
 #include "Views/ProgressView.h"
+#include "Views/SaleTotalView.h"
 #include "Views/ScoreView.h"
 #include "Views/UnlockableView.h"
 #include "engine/core/Reflect.h"
@@ -21,6 +26,11 @@ void RegisterViewTypes() {
     Engine::RegisterType<EvaluationView>("EvaluationView");
     Engine::RegisterType<ClaimMultiplierView>("ClaimMultiplierView");
     Engine::RegisterType<BonusView>("BonusView");
+    Engine::RegisterType<AdOverlayView>("AdOverlayView");
+    Engine::RegisterType<ButtonFeel>("ButtonFeel");
+    Engine::RegisterType<NumberCounter>("NumberCounter");
+    Engine::RegisterType<SaleTotalView>("SaleTotalView");
+    Engine::RegisterType<HandHint>("HandHint");
 }
 
 }  // namespace Vorel::Views

@@ -273,6 +273,11 @@ void PaintHand(SpriteCell& cell) {
         cell.Fill([x](Vec2 p) { return Sdf::Capsule(p, {x, -0.16f}, {x, -0.02f}, 0.012f); }, c_outline, 0.7f);
 }
 
+void PaintPointer(SpriteCell& cell) {
+    // The claim dial's needle, drawn stretched into a tall rect: broad at the hub, a fine tip.
+    cell.Fill(PolygonShape({{-0.6f, -0.98f}, {0.6f, -0.98f}, {0.1f, 0.96f}, {-0.1f, 0.96f}}), c_white);
+}
+
 void PaintNode(SpriteCell& cell, Rgba low, Rgba high, Rgba ring) {
     const Shape disc = [](Vec2 p) { return Sdf::Circle(p, {0, 0}, 0.8f); };
     cell.Shadow(disc, {0, -0.06f}, 0.07f, 0.3f);
@@ -307,6 +312,7 @@ std::vector<Entry> Catalogue() {
         {"star", [](SpriteCell& c) { c.Fill(PolygonShape(Star(5, 0.95f, 0.42f, {0, 0.04f})), c_white); }},
         {"panel", PaintPanel, 44},
         {"hand", PaintHand},
+        {"pointer", PaintPointer},
         {"coin", PaintCoin},
         {"diamond_badge", PaintStarBadge},
         {"button", [](SpriteCell& c) { PaintButton(c, Hex(0x1fb35e), Hex(0x5be894), Hex(0x128548)); }, 56},

@@ -1,0 +1,46 @@
+#include "Views/ButtonFeel.h"
+
+#include "engine/tween/Tweens.h"
+#include "engine/ui/CanvasGroup.h"
+
+namespace Vorel::Views {
+
+namespace {
+constexpr float c_pressSeconds = 0.08f;
+constexpr float c_releaseSeconds = 0.25f;
+constexpr float c_popFrom = 0.5f;
+}  // namespace
+
+void ButtonFeel::Fields(Engine::FieldList& f) {
+    f.Add("PressedScale", &ButtonFeel::PressedScale);
+    f.Add("PopSeconds", &ButtonFeel::PopSeconds);
+}
+
+void ButtonFeel::Awake() { _button = GetComponent<Engine::Button>(); }
+
+void ButtonFeel::OnEnable() { _visible = false; }
+
+void ButtonFeel::Update() {
+    const bool visible = Engine::CanvasGroup::AlphaAt(Owner()) > 0;
+    if (visible && !_visible) {
+        GetTransform().SetLocalScale({c_popFrom, c_popFrom, 1});
+        ScaleTo(1, PopSeconds, true);
+    }
+    _visible = visible;
+    auto* button = _button.TryGet();
+    const bool held = button && button->IsHeld();
+    if (held == _held) return;
+    _held = held;
+    if (held)
+        ScaleTo(PressedScale, c_pressSeconds, false);
+    else
+        ScaleTo(1, c_releaseSeconds, true);
+}
+
+void ButtonFeel::ScaleTo(float scale, float seconds, bool pop) {
+    Engine::Tweens::Kill(Owner());
+    Engine::Tweens::Scale(GetTransform(), {scale, scale, 1}, seconds)
+        .SetEase(pop ? Engine::Ease::OutBack : Engine::Ease::OutQuad);
+}
+
+}  // namespace Vorel::Views
