@@ -61,8 +61,8 @@ def ring():
 
 def card():
     panel = element("Panel", "adPanel", [{"type": "Image", "fields": {"Sprite": "panel", "Color": "#f6f3fc"}}], [
-        tag((-330, 540)),
-        dark_text("Kind", "adKind", "REWARDED ADVERT", (0, 400), (840, 120), 76),
+        tag((-320, 500)),
+        dark_text("Kind", "adKind", "REWARDED ADVERT", (0, 380), (840, 120), 76),
         ring(),
         dark_text("Message", "adMessage", "Watch to the end for your bonus", (0, -250), (800, 180), 60),
         element("Skip", "adSkip", [{"type": "Image", "fields": {"Sprite": "node_bar", "Color": INK}},

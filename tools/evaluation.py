@@ -15,7 +15,7 @@ ZONES = ["2X", "3X", "5X", "3X", "2X"]
 # Each zone a coloured pill, hotter toward the middle's 5X.
 ZONE_COLORS = ["#37d67a", "#ff9a2e", "#ff4f9a", "#ff9a2e", "#37d67a"]
 SWING = 60          # degrees each way, the claim panel's _zRotationMax
-RADIUS = 280        # from the needle's hub to the middle of the zones
+RADIUS = 300        # from the needle's hub to the middle of the zones
 HUB_Y = 40          # the hub inside the claim panel
 
 
@@ -56,14 +56,14 @@ def dial():
         angle = SWING - step * (i + 0.5)   # zone 0 is the + end of the swing, on the left
         a = math.radians(angle)
         pos = (round(-RADIUS * math.sin(a), 1), round(HUB_Y + RADIUS * math.cos(a), 1))
-        pills.append(turned(image("Zone" + str(i), None, "node_bar", pos, (108, 84), color=ZONE_COLORS[i],
+        pills.append(turned(image("Zone" + str(i), None, "node_bar", pos, (118, 90), color=ZONE_COLORS[i],
                                   RaycastTarget=False), round(angle, 2)))
         labels.append(turned(text("X" + str(i), "x" + str(i), caption, pos=pos, size=(120, 90), font_size=60),
                              round(angle, 2)))
         refs.append("@x" + str(i))
     needle = element("Arrow", "arrow", [{"type": "Image", "fields": {"Sprite": "pointer", "Color": INK,
                                                                      "RaycastTarget": False}}],
-                     pos=(0, HUB_Y), size=(46, RADIUS - 40))
+                     pos=(0, HUB_Y), size=(46, RADIUS - 44))
     needle["components"][0]["fields"]["Pivot"] = [0.5, 0]
     hub = [image("Hub", None, "circle", (0, HUB_Y), (76, 76), color=INK, RaycastTarget=False),
            image("Hub Light", None, "circle", (0, HUB_Y), (28, 28), color="#ffffff", RaycastTarget=False)]

@@ -23,7 +23,7 @@ void ButtonFeel::OnEnable() { _visible = false; }
 void ButtonFeel::Update() {
     const bool visible = Engine::CanvasGroup::AlphaAt(Owner()) > 0;
     if (visible && !_visible) {
-        GetTransform().SetLocalScale({c_popFrom, c_popFrom, 1});
+        Feel(c_popFrom);
         ScaleTo(1, PopSeconds, true);
     }
     _visible = visible;
@@ -37,9 +37,25 @@ void ButtonFeel::Update() {
         ScaleTo(1, c_releaseSeconds, true);
 }
 
+void ButtonFeel::Feel(float feel) {
+    // Added to the scale rather than set, so that a pulse the screen runs on the same button goes on.
+    const float by = feel - _feel;
+    _feel = feel;
+    GetTransform().SetLocalScale(GetTransform().LocalScale() + Engine::Vec3(by, by, 0));
+}
+
 void ButtonFeel::ScaleTo(float scale, float seconds, bool pop) {
-    Engine::Tweens::Kill(Owner());
-    Engine::Tweens::Scale(GetTransform(), {scale, scale, 1}, seconds)
+    Engine::Tweens::Kill(*this);
+    Engine::Handle<ButtonFeel> self(this);
+    Engine::Tweens::To(
+        [self] {
+            auto* feel = self.TryGet();
+            return feel ? feel->_feel : 1.0f;
+        },
+        [self](float value) {
+            if (auto* feel = self.TryGet()) feel->Feel(value);
+        },
+        scale, seconds, Engine::Handle<Engine::Object>(this))
         .SetEase(pop ? Engine::Ease::OutBack : Engine::Ease::OutQuad);
 }
 

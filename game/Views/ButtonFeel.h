@@ -27,10 +27,12 @@ protected:
 
 private:
     void ScaleTo(float scale, float seconds, bool pop);
+    void Feel(float feel);
 
     Engine::Handle<Engine::Button> _button;
     bool _held = false;
     bool _visible = false;  ///< drawn at all as of the last frame
+    float _feel = 1;        ///< the share of its size this feel gives it now
 };
 
 }  // namespace Vorel::Views
