@@ -37,14 +37,17 @@ FingerStep ReadStep(const Json& j, const std::filesystem::path& file, size_t ind
         step.Finger = finger->get<int>();
     }
     int kinds = 0;
-    for (const char* key : {"press", "move", "drag", "release"}) kinds += j.contains(key) ? 1 : 0;
-    if (kinds != 1) Fail(file, index, "a step does exactly one of \"press\", \"move\", \"drag\", \"release\"");
+    for (const char* key : {"press", "move", "drag", "release", "tap"}) kinds += j.contains(key) ? 1 : 0;
+    if (kinds != 1) Fail(file, index, "a step does exactly one of \"press\", \"move\", \"drag\", \"release\", \"tap\"");
     if (j.contains("press")) {
         step.What = FingerStep::Kind::Press;
         step.Position = ReadPoint(j["press"], file, index, "press");
     } else if (j.contains("move")) {
         step.What = FingerStep::Kind::Move;
         step.Position = ReadPoint(j["move"], file, index, "move");
+    } else if (j.contains("tap")) {
+        step.What = FingerStep::Kind::Tap;
+        step.Position = ReadPoint(j["tap"], file, index, "tap");
     } else if (j.contains("drag")) {
         step.What = FingerStep::Kind::Drag;
         step.Position = ReadPoint(j["drag"], file, index, "drag");
@@ -87,6 +90,11 @@ void ScheduleFingerScript(Engine::ScriptedFingerSource& source, const std::vecto
                 break;
             case FingerStep::Kind::Release:
                 source.At(frame, [id](Engine::ScriptedFingerSource& s) { s.Release(id); });
+                break;
+            case FingerStep::Kind::Tap:
+                // Up on the next frame, where it went down: a button takes a press and a release over it.
+                source.At(frame, [id, p = step.Position](Engine::ScriptedFingerSource& s) { s.Press(id, p); });
+                source.At(frame + 1, [id](Engine::ScriptedFingerSource& s) { s.Release(id); });
                 break;
             case FingerStep::Kind::Drag: {
                 // Evenly over its frames, so the game sees a steady hand rather than one jump.

@@ -3,10 +3,13 @@
 //     [{"at": 4, "press": [540, 960]},
 //      {"at": 5, "drag": [360, 0], "seconds": 0.5},
 //      {"at": 6, "move": [540, 960]},
-//      {"at": 7, "release": true}]
+//      {"at": 7, "release": true},
+//      {"at": 9, "tap": [540, 300]}]
 // "at" is game seconds; positions and drags are screen pixels; a drag is spread
-// evenly over the frames of its "seconds" (one frame without). Each step may name
-// its "finger" (default 1, so that taps, which use finger 0, never clash with it).
+// evenly over the frames of its "seconds" (one frame without); a tap presses and
+// releases one frame later, as a quick touch on a button. Each step may name its
+// "finger" (default 1, so that the command line's taps, which use finger 0, never
+// clash with it).
 
 #include <filesystem>
 #include <stdexcept>
@@ -18,11 +21,11 @@
 namespace Vorel::App {
 
 struct FingerStep {
-    enum class Kind { Press, Move, Drag, Release };
+    enum class Kind { Press, Move, Drag, Release, Tap };
     double At = 0;  ///< game seconds
     Kind What = Kind::Press;
     int Finger = 1;
-    Engine::Vec2 Position{0, 0};  ///< where a press or move goes, or how far a drag goes
+    Engine::Vec2 Position{0, 0};  ///< where a press, move or tap goes, or how far a drag goes
     double Seconds = 0;           ///< how long a drag takes
 };
 
@@ -31,6 +34,7 @@ struct FingerScriptError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+/// Reads and checks a script; throws FingerScriptError when it does not fit.
 std::vector<FingerStep> ReadFingerScript(const std::filesystem::path& file);
 /// Puts the steps on the source's timeline for a run of `dt` seconds a frame.
 void ScheduleFingerScript(Engine::ScriptedFingerSource& source, const std::vector<FingerStep>& steps, float dt);

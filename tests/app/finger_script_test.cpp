@@ -55,9 +55,12 @@ TEST_F(FingerScriptTest, ABrokenScriptNamesItsFileStepAndField) {
          name + ": step 2: \"at\" must be a non-negative number of game seconds"},
         {R"([{"at": 1, "press": [1]}])", name + ": step 1: \"press\" must be [x, y] in screen pixels"},
         {R"([{"at": 1, "move": "left"}])", name + ": step 1: \"move\" must be [x, y] in screen pixels"},
+        {R"([{"at": 1, "tap": [1, 2, 3]}])", name + ": step 1: \"tap\" must be [x, y] in screen pixels"},
+        {R"([{"at": 1, "tap": [1, 2], "press": [1, 2]}])",
+         name + ": step 1: a step does exactly one of \"press\", \"move\", \"drag\", \"release\", \"tap\""},
         {R"([{"at": 1, "press": [1, 2], "release": true}])",
-         name + ": step 1: a step does exactly one of \"press\", \"move\", \"drag\", \"release\""},
-        {R"([{"at": 1}])", name + ": step 1: a step does exactly one of \"press\", \"move\", \"drag\", \"release\""},
+         name + ": step 1: a step does exactly one of \"press\", \"move\", \"drag\", \"release\", \"tap\""},
+        {R"([{"at": 1}])", name + ": step 1: a step does exactly one of \"press\", \"move\", \"drag\", \"release\", \"tap\""},
         {R"([{"at": 1, "drag": [5, 0], "seconds": "long"}])", name + ": step 1: \"seconds\" must be a non-negative number"},
         {R"([{"at": 1, "release": 1}])", name + ": step 1: \"release\" must be true"},
         {R"([{"at": 1, "release": true, "finger": 1.5}])", name + ": step 1: \"finger\" must be a whole number"},
@@ -74,25 +77,36 @@ TEST_F(FingerScriptTest, ABrokenScriptNamesItsFileStepAndField) {
 
 TEST_F(FingerScriptTest, ADragIsSpreadEvenlyOverItsFramesAndFingersKeepTheirIds) {
     Write(R"([{"at": 0.5, "press": [100, 900]}, {"at": 1, "drag": [90, -30], "seconds": 0.5},
-              {"at": 0.5, "finger": 4, "press": [10, 10]}, {"at": 2, "release": true}])");
+              {"at": 0.5, "finger": 4, "press": [10, 10]}, {"at": 2, "release": true},
+              {"at": 1.2, "finger": 2, "tap": [50, 60]}])");
     Engine::World world({.FixedDeltaTime = 0.1f});
     auto source = std::make_shared<Engine::ScriptedFingerSource>();
     Engine::Input::SetSource(source);
     Vorel::App::ScheduleFingerScript(*source, ReadFingerScript(file), 0.1f);
     std::vector<float> xs;
     std::vector<int> ids;
+    std::vector<std::pair<long, Engine::Vec2>> tapUps;
+    Engine::Input::OnFingerUp().Subscribe([&](Engine::Finger& f) {
+        if (f.Index == 2) tapUps.push_back({world.GetClock().FrameCount, f.ScreenPosition});
+    });
     Engine::Input::OnFingerUpdate().Subscribe([&](Engine::Finger& f) {
         if (f.Index == 1) xs.push_back(f.ScreenPosition.x);
     });
     Engine::Input::OnFingerDown().Subscribe([&](Engine::Finger& f) { ids.push_back(f.Index); });
     world.Run(25, 0.1f);
-    EXPECT_EQ(ids, (std::vector<int>{1, 4}));
+    EXPECT_EQ(ids, (std::vector<int>{1, 4, 2}));
+    // The tap goes down at frame 12 and up where it went down, one frame later.
+    ASSERT_EQ(tapUps.size(), 1u);
+    EXPECT_EQ(tapUps[0].first, 13);
+    EXPECT_NEAR(tapUps[0].second.x, 50, 1e-3f);
+    EXPECT_NEAR(tapUps[0].second.y, 60, 1e-3f);
     // Down at frame 5; the drag moves 18 pixels a frame over frames 10 to 14; up at frame 20.
     ASSERT_EQ(xs.size(), 15u);
     const std::vector<float> expected = {100, 100, 100, 100, 100, 118, 136, 154, 172, 190, 190, 190, 190, 190, 190};
     for (size_t i = 0; i < xs.size(); ++i) EXPECT_NEAR(xs[i], expected[i], 1e-3f) << i;
     EXPECT_FALSE(source->IsHeld(1));
     EXPECT_TRUE(source->IsHeld(4));
+    EXPECT_FALSE(source->IsHeld(2));
 }
 
 }  // namespace
