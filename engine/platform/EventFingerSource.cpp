@@ -37,7 +37,11 @@ void EventFingerSource::LiftAll() {
 
 void EventFingerSource::Poll(long /*frame*/, std::vector<Touch>& touches) {
     touches.clear();
-    for (const Pointer& pointer : _pointers) touches.push_back({pointer.Id, pointer.Position});
+    _retiring.clear();
+    for (const Pointer& pointer : _pointers) {
+        touches.push_back({pointer.Id, pointer.Position});
+        if (pointer.Lifted) _retiring.push_back(pointer.Id);
+    }
     std::erase_if(_pointers, [](const Pointer& p) { return p.Lifted; });
 }
 
@@ -48,8 +52,12 @@ EventFingerSource::Pointer* EventFingerSource::Held(int64_t platformId) {
 }
 
 int EventFingerSource::FreeId() const {
+    auto inUse = [this](int id) {
+        return std::any_of(_pointers.begin(), _pointers.end(), [id](const Pointer& p) { return p.Id == id; }) ||
+               std::find(_retiring.begin(), _retiring.end(), id) != _retiring.end();
+    };
     for (int id = 0;; ++id)
-        if (std::none_of(_pointers.begin(), _pointers.end(), [id](const Pointer& p) { return p.Id == id; })) return id;
+        if (!inUse(id)) return id;
 }
 
 }  // namespace Engine::Platform

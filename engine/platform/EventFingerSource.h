@@ -25,7 +25,8 @@ public:
     /// Lifts every held finger (the window lost focus or was hidden, so no up will come).
     void LiftAll();
     /// Held fingers, then those lifted since the last poll (each reported once, so a
-    /// quick tap is seen); ids are the smallest not in use, starting at 0.
+    /// quick tap is seen); ids are the smallest not in use, starting at 0, and a lifted
+    /// finger's id is not given again until a poll has reported it gone.
     void Poll(long frame, std::vector<Touch>& touches) override;
 
 private:
@@ -41,6 +42,9 @@ private:
 
     PortraitFraming _framing;
     std::vector<Pointer> _pointers;  ///< in the order they touched down
+    /// Ids the last poll reported for the last time: a press before the next poll that took
+    /// one would read as the lifted finger still held, and the release and the press be lost.
+    std::vector<int> _retiring;
 };
 
 }  // namespace Engine::Platform

@@ -114,6 +114,23 @@ TEST(EventFingerSource, ATapBetweenTwoPollsIsReportedOnce) {
     EXPECT_EQ(touches[0].Position.x, 200);
 }
 
+TEST(EventFingerSource, AClickRightAfterAClickIsAFingerOfItsOwn) {
+    // The release is reported held once more, at where it lifted; a press before the poll
+    // that finds it gone must not take its id, or the two clicks read as one held finger.
+    EventFingerSource fingers{PortraitFraming(c_phone)};
+    const PixelSize window{1080, 1920};
+    fingers.Feed(Pointer(PlatformEventType::PointerDown, c_mousePointer, {100, 100}), window);
+    ASSERT_EQ(Poll(fingers).size(), 1u);
+    fingers.Feed(Pointer(PlatformEventType::PointerUp, c_mousePointer, {100, 100}), window);
+    auto touches = Poll(fingers);
+    ASSERT_EQ(touches.size(), 1u);
+    EXPECT_EQ(touches[0].Id, 0);
+    fingers.Feed(Pointer(PlatformEventType::PointerDown, c_mousePointer, {100, 100}), window);
+    touches = Poll(fingers);
+    ASSERT_EQ(touches.size(), 1u);
+    EXPECT_NE(touches[0].Id, 0) << "the first click's finger is gone, the second's is new";
+}
+
 TEST(EventFingerSource, TouchesAreFingersOfTheirOwnAndBarsAreNoScreen) {
     EventFingerSource fingers{PortraitFraming(c_phone)};
     const PixelSize wide{1000, 960};  // the frame spans x 230 to 770
@@ -131,6 +148,7 @@ TEST(EventFingerSource, TouchesAreFingersOfTheirOwnAndBarsAreNoScreen) {
     ASSERT_EQ(touches.size(), 2u);
     EXPECT_EQ(touches[0].Position, (Vec2{0, 960})) << "held at the screen's edge";
 
+    Poll(fingers);  // finger 1 reported gone
     fingers.Feed(Pointer(PlatformEventType::PointerDown, 5, {500, 480}), wide);
     touches = Poll(fingers);
     ASSERT_EQ(touches.size(), 2u);
