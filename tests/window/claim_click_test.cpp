@@ -132,7 +132,7 @@ TEST_P(ClaimClickTest, AClickOnTheClaimButtonPaysOnceAndNothingAroundItPays) {
     const PixelSize window = GetParam();
     ClaimMultiplierView* claim = RunToTheClaim();
     ASSERT_TRUE(claim) << "the first level never opened its claim panel";
-    TurnAfter(1);
+    for (int i = 0; i < 6; ++i) TurnAfter(8);  // the buttons have popped in
     const Engine::Vec2 screen = session->World().Get<Engine::InputSystem>().ScreenSize();
     Engine::GameObject& button = claim->ClaimButton()->Owner();
     const Engine::Rect rect = ScreenRectOf(button, screen);
