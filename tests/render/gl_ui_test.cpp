@@ -1,5 +1,6 @@
 // The UI drawn with GL offscreen: images cover exactly their rects, fills show
-// their share, and a hidden canvas group neither shows nor stops a tap.
+// their share, texts keep their ink in their rects, and a hidden canvas group
+// neither shows nor takes a tap, its own button's included.
 
 #include <gtest/gtest.h>
 
@@ -115,8 +116,21 @@ TEST_F(GlUiTest, AnImageOfAColourFillsItsRectAndNothingOutside) {
 
 TEST_F(GlUiTest, ATextPutsInkInsideItsRectAndNoneOutside) {
     struct Case {
+        const char* Name;
+        const char* Value;
+        float FontSize;
+        Rgba Color;
         TextAnchor Alignment;
         int Column;  ///< 0 left, 1 centre, 2 right: where the ink should sit across the rect
+        int Lines;   ///< bands of ink, one a line
+    };
+    const Rgba white{1, 1, 1, 1}, ink{0.1f, 0.08f, 0.2f, 1};
+    const Case cases[] = {
+        {"left", "+20 HI", 160, white, TextAnchor::MiddleLeft, 0, 1},
+        {"centred", "+20 HI", 160, white, TextAnchor::MiddleCenter, 1, 1},
+        {"lower right", "+20 HI", 160, white, TextAnchor::LowerRight, 2, 1},
+        {"dark, drawn plain", "+20 HI", 160, ink, TextAnchor::MiddleCenter, 1, 1},
+        {"wrapped", "WATCH TO THE END", 120, white, TextAnchor::UpperCenter, 1, 2},
     };
     // Canvas units 160..1120 x 480..1120: pixels 20..139 x 60..139.
     GameObject& label = scene.CreateObject("Label", &canvas);
@@ -125,25 +139,37 @@ TEST_F(GlUiTest, ATextPutsInkInsideItsRectAndNoneOutside) {
     rect.AnchoredPosition = {160, 480};
     rect.SizeDelta = {960, 640};
     auto& text = label.AddComponent<Engine::Text>();
-    text.Value = "+20 HI";
-    text.FontSize = 160;
-    for (const Case c : {Case{TextAnchor::MiddleLeft, 0}, Case{TextAnchor::MiddleCenter, 1}, Case{TextAnchor::LowerRight, 2}}) {
-        SCOPED_TRACE(c.Column);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        text.Value = c.Value;
+        text.FontSize = c.FontSize;
+        text.Color = c.Color;
         text.Alignment = c.Alignment;
         const auto picture = Frame("ui_text");
-        int inkLeft = c_width, inkRight = -1, inkBottom = c_height, white = 0, outside = 0;
-        for (int y = 0; y < c_height; ++y)
+        auto near = [&c](Rgba8 p) {
+            auto close = [](uint8_t seen, float wanted) { return std::abs(seen - wanted * 255) <= 15; };
+            return close(p.R, c.Color.r) && close(p.G, c.Color.g) && close(p.B, c.Color.b);
+        };
+        int inkLeft = c_width, inkRight = -1, inkBottom = c_height, solid = 0, outside = 0, lines = 0;
+        bool lastRowFilled = false;
+        for (int y = c_height - 1; y >= 0; --y) {
+            bool rowFilled = false;  // by the glyphs' own colour: outlines and shadows join the lines
             for (int x = 0; x < c_width; ++x) {
                 const Rgba8 p = picture.At(x, c_height - 1 - y);
                 if (p == c_backdrop) continue;
+                rowFilled = rowFilled || near(p);
                 outside += !(x >= 20 && x < 140 && y >= 60 && y < 140);
                 inkLeft = std::min(inkLeft, x);
                 inkRight = std::max(inkRight, x);
                 inkBottom = std::min(inkBottom, y);
-                white += p.R > 240 && p.G > 240 && p.B > 240;
+                solid += near(p);
             }
+            lines += rowFilled && !lastRowFilled;
+            lastRowFilled = rowFilled;
+        }
         EXPECT_EQ(outside, 0) << "no ink outside the rect";
-        EXPECT_GT(white, 60) << "white glyphs, their fill unmixed";
+        EXPECT_GT(solid, 60) << "glyphs in the text's colour, their fill unmixed";
+        EXPECT_EQ(lines, c.Lines);
         const int middle = (inkLeft + inkRight) / 2;
         if (c.Column == 0) {
             EXPECT_LT(inkLeft, 24);
@@ -180,32 +206,55 @@ TEST_F(GlUiTest, AFilledImageAtHalfFillsHalf) {
 }
 
 TEST_F(GlUiTest, AHiddenCanvasGroupNeitherShowsNorTakesATouch) {
-    Engine::Image& buttonImage = ImageBox(canvas, "Button", {80, 160}, {400, 400}, {0, 0, 1, 1});
-    int clicks = 0;
-    buttonImage.Owner().AddComponent<Button>().AddListener([&] { ++clicks; });
+    // A blue button on the canvas; over it a popup, a white panel with a green button of its own.
+    Engine::Image& belowImage = ImageBox(canvas, "Button", {80, 160}, {400, 400}, {0, 0, 1, 1});
+    int below = 0, inside = 0;
+    belowImage.Owner().AddComponent<Button>().AddListener([&] { ++below; });
     GameObject& popup = scene.CreateObject("Popup", &canvas);
     auto& group = popup.AddComponent<CanvasGroup>();
-    ImageBox(popup, "Panel", {0, 0}, {1280, 1920}, {1, 1, 1, 1});
+    ImageBox(popup, "Panel", {0, 0}, {1280, 1280}, {1, 1, 1, 1});
+    ImageBox(popup, "Popup Button", {640, 1440}, {400, 320}, {0, 1, 0, 1}).Owner().AddComponent<Button>().AddListener([&] {
+        ++inside;
+    });
     world.Get<UiSystem>();
 
-    const Vec2 onButton = Vec2(280, 360) / c_unitsPerPixel;  // the middle of the button, in screen pixels
-    const int px = int(onButton.x), py = int(onButton.y);
-    auto colorAt = [&](const Platform::Image& picture) { return picture.At(px, c_height - 1 - py); };
-    EXPECT_EQ(colorAt(Frame("ui_popup_shown")), (Rgba8{255, 255, 255, 255}));
-    Tap(onButton);
-    EXPECT_EQ(clicks, 0) << "the shown popup takes the tap";
+    // The middles of the two buttons, in screen pixels.
+    const Vec2 onBelow = Vec2(280, 360) / c_unitsPerPixel, onInside = Vec2(840, 1600) / c_unitsPerPixel;
+    auto colorAt = [&](const Platform::Image& picture, Vec2 at) { return picture.At(int(at.x), c_height - 1 - int(at.y)); };
+    // As the game shows and hides a screen: alpha 1 taking touches, alpha 0 letting them through.
+    auto show = [&](bool shown) {
+        group.SetAlpha(shown ? 1.0f : 0.0f);
+        group.BlocksRaycasts = shown;
+    };
+
+    Platform::Image picture = Frame("ui_popup_shown");
+    EXPECT_EQ(colorAt(picture, onBelow), (Rgba8{255, 255, 255, 255})) << "the panel over the button below";
+    EXPECT_EQ(colorAt(picture, onInside), (Rgba8{0, 255, 0, 255})) << "the popup's button drawn";
+    Tap(onBelow);
+    Tap(onInside);
+    EXPECT_EQ(below, 0) << "the shown popup takes the tap";
+    EXPECT_EQ(inside, 1) << "the shown popup's button is pressed";
 
     group.SetAlpha(0.5f);
-    const Rgba8 half = colorAt(Frame("ui_popup_faded"));
+    const Rgba8 half = colorAt(Frame("ui_popup_faded"), onBelow);
     EXPECT_NEAR(half.R, 128, 2) << "half the popup's white over the button's blue";
     EXPECT_NEAR(half.B, 255, 2);
 
-    // Hidden as the game hides a screen: alpha 0 and touches let through.
-    group.SetAlpha(0);
-    group.BlocksRaycasts = false;
-    EXPECT_EQ(colorAt(Frame("ui_popup_hidden")), (Rgba8{0, 0, 255, 255}));
-    Tap(onButton);
-    EXPECT_EQ(clicks, 1) << "the tap reaches the button below";
+    show(false);
+    picture = Frame("ui_popup_hidden");
+    EXPECT_EQ(colorAt(picture, onBelow), (Rgba8{0, 0, 255, 255}));
+    EXPECT_EQ(colorAt(picture, onInside), c_backdrop) << "nothing of the popup drawn";
+    Tap(onInside);
+    Tap(onBelow);
+    EXPECT_EQ(inside, 1) << "the hidden popup's button is not pressed";
+    EXPECT_EQ(below, 1) << "the tap reaches the button below";
+
+    show(true);
+    EXPECT_EQ(colorAt(Frame("ui_popup_shown_again"), onInside), (Rgba8{0, 255, 0, 255}));
+    Tap(onInside);
+    Tap(onBelow);
+    EXPECT_EQ(inside, 2) << "shown again, its button takes taps again";
+    EXPECT_EQ(below, 1);
 }
 
 }  // namespace
