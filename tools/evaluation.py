@@ -101,7 +101,7 @@ def evaluation_screen():
         [card] + lines + [
             total,
             element("Coins", "coins", [{"type": "MoneySource", "fields": {
-                "MoneyTemplate": {"template": "prefabs/ui/coin.json"}, "Initial": [0.5, 0.3], "Target": [0.85, 0.93]}}]),
+                "MoneyTemplate": {"template": "prefabs/ui/coin.json"}, "Initial": [0.5, 0.3], "Target": [0.74, 0.927]}}]),
             claim_panel(),
         ], size=(1080, 1920))
     return {"name": "Evaluation Canvas", "components": [{"type": "Canvas"}, {"type": "RectTransform"}],
