@@ -7,6 +7,7 @@
 #include "Views/ClaimMultiplierView.h"
 #include "Views/EvaluationView.h"
 #include "Views/HandHint.h"
+#include "Views/HudScore.h"
 #include "Views/NumberCounter.h"
 #include "Views/OrderView.h"
 #include "Views/ProgressView.h"
@@ -31,6 +32,7 @@ void RegisterViewTypes() {
     Engine::RegisterType<NumberCounter>("NumberCounter");
     Engine::RegisterType<SaleTotalView>("SaleTotalView");
     Engine::RegisterType<HandHint>("HandHint");
+    Engine::RegisterType<HudScore>("HudScore");
 }
 
 }  // namespace Vorel::Views
