@@ -22,6 +22,7 @@
 #include "engine/mesh/slicer/SliceScratch.h"
 #include "engine/mesh/slicer/SliceWith.h"
 #include "engine/mesh/slicer/SplitWhole.h"
+#include "engine/mesh/slicer/Unfold.h"
 #include "engine/mesh/slicer/Weld.h"
 
 namespace Engine::MeshSlicer {
@@ -65,6 +66,7 @@ struct Section {
     // The outline laid into the plane (U, V), for the cap. Its points, kept in
     // single precision, are known to within the weld radius, and the cap's fill is told so.
     std::vector<glm::dvec2>& Flat;
+    bool Guessed = false;    // the near pass was the guess's, whose points are not the welded pass's candidates
     bool Chained = false;    // the loops are made
     bool Filled = false;     // so are the cap's triangles
     bool LoopsOnce = true;   // loops followed edge by edge pass each point once; those walked round touching pieces may not
@@ -233,7 +235,9 @@ void CutWelded(const Mesh& mesh, const CutPlane& plane, const Tolerance& toleran
     const float* distance = scratch.Distance.data();
     WeldCopies(mesh.Positions, distance, tolerance.OnPlane, scratch);
     AddPieces<false>(mesh, distance, plane.Normal, section.Line, hulls.Upper, hulls.Lower, scratch);
-    if (ChainConvexAtOnce(section, plane, tolerance.WeldRadius, scratch)) {
+    // Points to be joined wherever they lie are joined only as crowds are, below.
+    const bool unfolding = !scratch.Forced.empty();
+    if (!unfolding && ChainConvexAtOnce(section, plane, tolerance.WeldRadius, scratch)) {
         section.Chained = section.Filled = true;
         return;
     }
@@ -241,7 +245,7 @@ void CutWelded(const Mesh& mesh, const CutPlane& plane, const Tolerance& toleran
         Restart(section.Line, scratch);
         scratch.TakeBackCorners();
         AddPieces<false>(mesh, distance, plane.Normal, section.Line, hulls.Upper, hulls.Lower, scratch);
-        if (ChainConvexAtOnce(section, plane, tolerance.WeldRadius, scratch)) {
+        if (!unfolding && ChainConvexAtOnce(section, plane, tolerance.WeldRadius, scratch)) {
             section.Chained = section.Filled = true;
             return;
         }
@@ -255,6 +259,39 @@ void TrimLists(SortedHulls& hulls, const SliceScratch& scratch) {
         auto& lists = (h == 0 ? hulls.Upper : hulls.Lower).Out->SubMeshes;
         for (size_t s = 0; s < lists.size(); ++s) lists[s].resize(scratch.Filled[h][s]);
     }
+}
+
+// Where crowds merged, each corner on the plane goes to the point its crowd
+// became, in both hulls: a crowd can hold corners of different representatives
+// (and crossings), whose pieces would otherwise keep their own places while
+// the cap meets them at one. Such corners are always copies made near the plane.
+void PlaceMergedCorners(const Outline& outline, HullBuilder& upper, HullBuilder& lower, const SliceScratch& scratch) {
+    for (const NearTriangle& tri : scratch.Near) {
+        if (tri.Thin) continue;
+        for (size_t k = 0; k < 3; ++k) {
+            if (tri.Cap[k] == c_none) continue;
+            for (size_t h = 0; h < 2; ++h) {
+                const uint32_t made = scratch.Late[h][tri.V[k]];
+                if (made != c_none) (h == 0 ? upper : lower).CornersFrom(made).Positions[0] = outline.Points[tri.Cap[k]];
+            }
+        }
+    }
+}
+
+// The pieces of the near pass made final: placed again on the points that
+// crowds became, the crossings' corners set, the lists cut back and the folds
+// taken out. False when a hull is left with nothing.
+bool FinishPieces(const Mesh& mesh, const CutPlane& plane, SortedHulls& hulls, Section& section, SliceScratch& scratch) {
+    Outline& outline = section.Line;
+    if (outline.Merged) {
+        Reposition(outline, scratch);
+        AddPieces<true>(mesh, scratch.Distance.data(), plane.Normal, outline, hulls.Upper, hulls.Lower, scratch);
+    }
+    PlaceCrossings(mesh, outline, hulls.Upper, hulls.Lower, scratch);
+    if (outline.Merged) PlaceMergedCorners(outline, hulls.Upper, hulls.Lower, scratch);
+    TrimLists(hulls, scratch);
+    if (outline.Merged) RemoveFolds(scratch.Pieces, *hulls.Upper.Out, *hulls.Lower.Out);
+    return hulls.Upper.Out->TriangleCount() != 0 && hulls.Lower.Out->TriangleCount() != 0;
 }
 
 // Step 3: the near triangles cut into pieces along the outline. False when a
@@ -284,17 +321,9 @@ void TrimLists(SortedHulls& hulls, const SliceScratch& scratch) {
 // weld joined, else it stands as it is, and the outline's crowds are merged.
 bool CutNearTriangles(const Mesh& mesh, const CutPlane& plane, const Tolerance& tolerance, SortedHulls& hulls,
                       Section& section, SliceScratch& scratch) {
-    if (!hulls.Banded) section.Chained = CutOnGuess(mesh, plane, tolerance, hulls, section, scratch);
+    if (!hulls.Banded) section.Chained = section.Guessed = CutOnGuess(mesh, plane, tolerance, hulls, section, scratch);
     if (!section.Chained) CutWelded(mesh, plane, tolerance, hulls, section, scratch);
-    Outline& outline = section.Line;
-    if (outline.Merged) {
-        Reposition(outline, scratch);
-        AddPieces<true>(mesh, scratch.Distance.data(), plane.Normal, outline, hulls.Upper, hulls.Lower, scratch);
-    }
-    PlaceCrossings(mesh, outline, hulls.Upper, hulls.Lower, scratch);
-    TrimLists(hulls, scratch);
-    if (outline.Merged) RemoveFolds(scratch.Pieces, *hulls.Upper.Out, *hulls.Lower.Out);
-    return hulls.Upper.Out->TriangleCount() != 0 && hulls.Lower.Out->TriangleCount() != 0;
+    return FinishPieces(mesh, plane, hulls, section, scratch);
 }
 
 // The outline's edges chained into loops: straight round where each point has
@@ -310,11 +339,53 @@ void ChainLoops(Section& section, const CutPlane& plane, SliceScratch& scratch) 
 }
 
 // Step 4: the cap's loops, unless the guess has chained them, and its
-// triangles, unless the guess has filled them too, closing both hulls.
-void CloseCap(Section& section, const CutPlane& plane, const Tolerance& tolerance, const TextureRegion& region,
-              size_t capIndex, SortedHulls& hulls, SliceScratch& scratch) {
+// triangles, unless the guess has filled them too.
+void FillCap(Section& section, const CutPlane& plane, const Tolerance& tolerance, SliceScratch& scratch) {
     if (!section.Chained) ChainLoops(section, plane, scratch);
     if (!section.Filled) section.Cap = PolygonTriangulator::Triangulate(section.Flat, section.Loops, tolerance.WeldRadius);
+}
+
+// The near pass taken back whole, for one made again: the outline, the corners
+// and pieces it made, and the hulls' lists back to their whole triangles with
+// the room GiveListsRoom gave them (folds taken out have moved pieces within it).
+void TakeBackCut(SortedHulls& hulls, Section& section, SliceScratch& scratch) {
+    Restart(section.Line, scratch);
+    scratch.TakeBackCorners();
+    scratch.Pieces.clear();
+    for (size_t h = 0; h < 2; ++h) {
+        auto& lists = (h == 0 ? hulls.Upper : hulls.Lower).Out->SubMeshes;
+        for (size_t s = 0; s < scratch.Sorted.size(); ++s)
+            lists[s].resize(scratch.Sorted[s].WholeIndices[h] + 6 * scratch.Sorted[s].Near);
+    }
+    section.Loops.clear();
+    section.Cap.clear();
+    section.Guessed = section.Chained = section.Filled = false;
+    section.LoopsOnce = true;
+}
+
+// A cap made by the general fill (a convex one, filled at once, turns clearly
+// at every corner) is checked exactly; where it does not face out everywhere, the
+// outline has folded over itself (see Unfold.h): the points at each fold are
+// made one and the near pass is made again on welded corners, a few times at
+// most. The guess's points are not the welded pass's, so a folded guess is
+// first made again as it is. False when a hull is left with nothing.
+bool Unfold(const Mesh& mesh, const Vec3& normal, const CutPlane& plane, const Tolerance& tolerance, SortedHulls& hulls,
+            Section& section, SliceScratch& scratch) {
+    constexpr int c_rounds = 8;
+    for (int round = 0; round < c_rounds; ++round) {
+        if (CapFacesOut(section.Cap, section.Line.Points, normal)) return true;
+        if (!section.Guessed && !FindFolds(section.Loops, section.Cap, section.Line, section.Flat, normal, scratch)) return true;
+        TakeBackCut(hulls, section, scratch);
+        CutWelded(mesh, plane, tolerance, hulls, section, scratch);
+        if (!FinishPieces(mesh, plane, hulls, section, scratch)) return false;
+        FillCap(section, plane, tolerance, scratch);
+    }
+    return true;
+}
+
+// Step 5: the cap closing both hulls.
+void CloseCap(Section& section, const CutPlane& plane, const TextureRegion& region, size_t capIndex, SortedHulls& hulls,
+              SliceScratch& scratch) {
     AddCap(section.Cap, section.Loops, section.LoopsOnce, section.Line.Points, section.Flat, Vec3(plane.Normal), region,
            capIndex, hulls.Upper, hulls.Lower, scratch);
 }
@@ -334,7 +405,10 @@ std::optional<SlicedHull> SliceWith(const Mesh& mesh, const Vec3& point, const V
     SortedHulls hulls = SortWholeTriangles<Passes>(mesh, *tolerance, capIndex, scratch);
     Section section(scratch);
     if (!CutNearTriangles(mesh, *plane, *tolerance, hulls, section, scratch)) return std::nullopt;
-    CloseCap(section, *plane, *tolerance, region, capIndex, hulls, scratch);
+    const bool convex = section.Filled;
+    FillCap(section, *plane, *tolerance, scratch);
+    if (!convex && !Unfold(mesh, normal, *plane, *tolerance, hulls, section, scratch)) return std::nullopt;
+    CloseCap(section, *plane, region, capIndex, hulls, scratch);
     return SlicedHull{hulls.Upper.Finish(), hulls.Lower.Finish()};
 }
 

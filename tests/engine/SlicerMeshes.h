@@ -181,6 +181,14 @@ inline std::vector<SeededCutRun> SeededCutRuns() {
         {"gem Octa", [] { return Shapes::Gem(GemCut::Octa); }, 179u},
         {"sphere", [] { return SnapSeams(Shapes::Sphere(1, 16, 32)); }, 250u},
         {"torus", [] { return SnapSeams(Shapes::Torus(1, 0.4f, 32, 16)); }, 268u},
+        // These once capped with triangles facing into the hull: in seed 57 the
+        // outline, corners a hair off the plane on a slanting face, ran back over
+        // itself; in seed 193 a sliver's loop came out wound the wrong way.
+        {"gem Octa", [] { return Shapes::Gem(GemCut::Octa); }, 57u},
+        {"gem Pear", pear, 193u},
+        // This once left a hull open where a crowd of points joined corners of
+        // two representatives, whose pieces kept their own places.
+        {"gem Octa", [] { return Shapes::Gem(GemCut::Octa); }, 2u},
     };
 }
 

@@ -2,18 +2,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <iomanip>
 #include <map>
 #include <memory>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "engine/core/Scene.h"
 #include "engine/frame/World.h"
+#include "engine/mesh/ExactOrientation.h"
 #include "engine/mesh/MeshFilter.h"
 #include "engine/mesh/MeshOps.h"
 #include "engine/mesh/MeshSlicer.h"
@@ -87,6 +90,13 @@ bool MeetsTheSurface(const Mesh& mesh, const Plane& plane, double slack) {
         // coarse enough for the weld's grid to stay in range.
         if (!MeshOps::IsClosed(part, std::max(weldShare * static_cast<float>(scale), 1e-8f))) return ::testing::AssertionFailure() << name << " hull is not closed";
         if (!(MeshOps::Volume(part) > 0)) return ::testing::AssertionFailure() << name << " hull is inside out";
+        for (size_t s = 0; s < part.SubMeshes.size(); ++s)
+            for (size_t i = 0; i + 2 < part.SubMeshes[s].size(); i += 3) {
+                const uint32_t* t = &part.SubMeshes[s][i];
+                if (ExactOrientation::OnOneLine(part.Positions[t[0]], part.Positions[t[1]], part.Positions[t[2]]))
+                    return ::testing::AssertionFailure() << name << " hull's triangle " << i / 3 << " of sub-mesh " << s
+                                                         << " has no area at all";
+            }
         double smallest = SmallestTriangle(part);
         if (!(smallest > areaShare * scale * scale))
             return ::testing::AssertionFailure() << name << " hull has a triangle of area " << smallest;
@@ -102,20 +112,17 @@ bool MeetsTheSurface(const Mesh& mesh, const Plane& plane, double slack) {
             if (facing * glm::dot(part.Normals[v], plane.Normal) < 0.999f)
                 return ::testing::AssertionFailure() << name << " cap normal does not face out";
         }
-        // Rounding may fold a sliver of the section standing across the plane, whose
-        // fill then faces in: no wider than the slicer's on-plane tolerance (1e-5
-        // of the size), so of an area below 1e-5 of the size squared. Anything
-        // larger must face out.
-        double inward = 0, total = 0;
-        for (size_t i = 0; i + 2 < part.SubMeshes[cap].size(); i += 3) {
-            const uint32_t* t = &part.SubMeshes[cap][i];
-            glm::dvec3 a(part.Positions[t[0]]), b(part.Positions[t[1]]), c(part.Positions[t[2]]);
-            glm::dvec3 n = glm::cross(b - a, c - a);
-            total += glm::length(n);
-            if (facing * glm::dot(n, glm::dvec3(plane.Normal)) <= 0) inward += glm::length(n);
+        // Every cap triangle faces out of its hull, judged exactly: seen from
+        // outside, along the plane's normal, it turns counter-clockwise.
+        const Vec3 outward = facing * plane.Normal;
+        const auto& capList = part.SubMeshes[cap];
+        for (size_t i = 0; i + 2 < capList.size(); i += 3) {
+            const Vec3 &a = part.Positions[capList[i]], &b = part.Positions[capList[i + 1]], &c = part.Positions[capList[i + 2]];
+            if (ExactOrientation::TurnAbout(a, b, c, outward) <= 0)
+                return ::testing::AssertionFailure() << name << " cap triangle " << i / 3 << " faces "
+                                                     << (ExactOrientation::TurnAbout(a, b, c, outward) < 0 ? "in" : "sideways")
+                                                     << ", of area " << TriangleArea(part, &capList[i]);
         }
-        if (inward / 2 > 1e-5 * scale * scale)
-            return ::testing::AssertionFailure() << name << " cap faces in over " << inward / total << " of its area";
     }
     double sum = MeshOps::Volume(*hull.Upper) + MeshOps::Volume(*hull.Lower);
     if (std::abs(sum - volume) > 1e-5 * std::abs(volume))
@@ -172,32 +179,53 @@ TEST(MeshSlicerProperties, RandomPlanesGiveClosedHullsThatShareTheVolume) {
 
 // Fifty cuts by random planes from `rng`, each keeping the larger part; every
 // slice on the way must be sound, with closedness checked exactly.
-void CutFiftyTimes(std::unique_ptr<Mesh> mesh, std::mt19937& rng) {
+::testing::AssertionResult CutFiftyTimes(std::unique_ptr<Mesh> mesh, std::mt19937& rng) {
     for (int cut = 0; cut < 50;) {
         Plane plane = RandomPlane(rng, *mesh);
         // Every cut's cap has a sub-mesh of its own, so each one can be measured.
         size_t cap = static_cast<size_t>(cut) + 1;
         auto hull = MeshSlicer::Slice(*mesh, plane.Point, plane.Normal, {}, static_cast<int>(cap));
         if (!hull) continue;
-        ASSERT_TRUE(SoundSlice(*mesh, *hull, plane, cap, 1e-9f, 0)) << "cut " << cut;
+        if (auto sound = SoundSlice(*mesh, *hull, plane, cap, 1e-9f, 0); !sound) return sound << " at cut " << cut;
         bool upper = MeshOps::Volume(*hull->Upper) >= MeshOps::Volume(*hull->Lower);
         mesh = std::move(upper ? hull->Upper : hull->Lower);
         ++cut;
     }
-    EXPECT_TRUE(MeshOps::IsClosed(*mesh, 1e-8f));
+    if (!MeshOps::IsClosed(*mesh, 1e-8f)) return ::testing::AssertionFailure() << "the last part is not closed";
+    return ::testing::AssertionSuccess();
 }
 
 TEST(MeshSlicerProperties, FiftySuccessiveCutsKeepTheLargerPartSound) {
     std::mt19937 rng(c_successiveCutSeed);
     for (auto& shape : SuccessiveCutMeshes()) {
         SCOPED_TRACE(shape.Name);
-        CutFiftyTimes(shape.Make(), rng);
+        ASSERT_TRUE(CutFiftyTimes(shape.Make(), rng));
     }
     for (auto& run : SeededCutRuns()) {
         SCOPED_TRACE(run.Name + ", seed " + std::to_string(run.Seed));
         std::mt19937 own(run.Seed);
-        CutFiftyTimes(run.Make(), own);
+        EXPECT_TRUE(CutFiftyTimes(run.Make(), own));
     }
+}
+
+// Runs of fifty cuts of each of the carved meshes, a run a seed: a few seeds on
+// every test run, and as many as asked for by VOREL_SLICER_SEEDS ("first count",
+// see docs/performance.md for the long run).
+TEST(MeshSlicerProperties, FiftySuccessiveCutsOverManySeedsKeepEveryPartSound) {
+    unsigned first = 1000, count = 4;
+    if (const char* asked = std::getenv("VOREL_SLICER_SEEDS")) {
+        std::istringstream in(asked);
+        ASSERT_TRUE(in >> first >> count) << "VOREL_SLICER_SEEDS is \"" << asked << "\", not \"first count\"";
+    }
+    int failed = 0;
+    for (unsigned seed = first; seed < first + count; ++seed)
+        for (auto& shape : SuccessiveCutMeshes()) {
+            std::mt19937 rng(seed);
+            auto sound = CutFiftyTimes(shape.Make(), rng);
+            failed += !sound;
+            EXPECT_TRUE(sound) << shape.Name << ", seed " << seed;
+        }
+    EXPECT_EQ(failed, 0) << "of " << count * SuccessiveCutMeshes().size() << " runs";
 }
 
 TEST(MeshSlicer, AwkwardPlanesSplitCleanly) {

@@ -9,6 +9,7 @@ namespace Engine::MeshSlicer::Detail {
 void Outline::Resolve(double radius, const glm::dvec3& along) {
     const size_t count = _candidates.size();
     ClosePairs(count, [&](size_t c) -> const Vec3& { return Points[c]; }, along, radius, _scratch);
+    _scratch.Close.insert(_scratch.Close.end(), _scratch.Forced.begin(), _scratch.Forced.end());
     if (_scratch.Close.empty()) return;
     Merged = true;
     auto& parent = _scratch.Parent;

@@ -44,7 +44,8 @@ public:
     }
 
     /// Gives each crowd one point, at the first made of it; `along` as for
-    /// ClosePairs. Mostly there is none, and every candidate stays its own point.
+    /// ClosePairs. The pairs in `scratch.Forced` join as if close. Mostly there is
+    /// no crowd, and every candidate stays its own point.
     void Resolve(double radius, const glm::dvec3& along);
     /// The outline point a candidate became.
     uint32_t Point(uint32_t candidate) const { return Merged ? _scratch.FinalIds[candidate] : candidate; }

@@ -35,6 +35,7 @@ void SliceScratch::End() {
     for (auto& runs : Runs) runs.clear();
     Near.clear();
     Pieces.clear();
+    Forced.clear();
 }
 
 ScratchLease::ScratchLease() {

@@ -66,6 +66,9 @@ struct SliceScratch {
     std::vector<glm::dvec2> Flat;
     std::vector<std::vector<uint32_t>> Loops;
     std::vector<uint32_t> Cap, CapSlot, CapUsed;
+    /// Candidates of the outline to be one point whatever their distance, as
+    /// (later, earlier): where the outline folded over itself (see Unfold.h).
+    std::vector<std::pair<uint32_t, uint32_t>> Forced;
     std::array<NewCorners, 2> New;
 
     /// Sizes the per-vertex tables for a mesh of `vertices` vertices.
