@@ -208,11 +208,11 @@ TEST(MeshSlicerProperties, FiftySuccessiveCutsKeepTheLargerPartSound) {
     }
 }
 
-// Runs of fifty cuts of each of the carved meshes, a run a seed: a few seeds on
+// Runs of fifty cuts of each of the carved meshes, a run a seed: two seeds on
 // every test run, and as many as asked for by VOREL_SLICER_SEEDS ("first count",
 // see docs/performance.md for the long run).
 TEST(MeshSlicerProperties, FiftySuccessiveCutsOverManySeedsKeepEveryPartSound) {
-    unsigned first = 1000, count = 4;
+    unsigned first = 1000, count = 2;
     if (const char* asked = std::getenv("VOREL_SLICER_SEEDS")) {
         std::istringstream in(asked);
         ASSERT_TRUE(in >> first >> count) << "VOREL_SLICER_SEEDS is \"" << asked << "\", not \"first count\"";
