@@ -1,7 +1,6 @@
 #include "app/AutoplayCache.h"
 
-#include <bit>
-
+#include "engine/core/BitCast.h"
 #include "engine/spline/Spline.h"
 
 namespace Vorel::App {
@@ -13,7 +12,7 @@ constexpr size_t c_maxPercents = 4096;
 }  // namespace
 
 size_t AutoplayCache::PointHash::operator()(const PointKey& k) const {
-    const auto bits = [](float f) { return static_cast<size_t>(std::bit_cast<uint32_t>(f)); };
+    const auto bits = [](float f) { return static_cast<size_t>(Engine::BitCast<uint32_t>(f)); };
     return bits(k.X) * 73856093u ^ bits(k.Y) * 19349663u ^ bits(k.Z) * 83492791u;
 }
 

@@ -1,7 +1,6 @@
 #include "engine/fx/Animator.h"
 
-#include <charconv>
-
+#include "engine/core/FloatText.h"
 #include "engine/core/GameObject.h"
 #include "engine/frame/World.h"
 #include "engine/log/Log.h"
@@ -17,12 +16,6 @@ std::string_view KindName(AnimatorParameterKind kind) {
         case AnimatorParameterKind::Int: return "int";
     }
     return "unknown";
-}
-
-std::string FloatText(float value) {
-    char buffer[32];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
 }
 
 long CurrentFrame() { return World::HasCurrent() ? World::Current().GetClock().FrameCount : 0; }
@@ -151,7 +144,7 @@ void Animator::SetFloat(std::string_view name, float value) {
     Value* v = Write(name, AnimatorParameterKind::Float);
     if (!v || (known && v->Number == value)) return;
     v->Number = value;
-    Record(name, FloatText(value));
+    Record(name, FloatText::Shortest(value));
 }
 
 float Animator::GetFloat(std::string_view name) const {

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <map>
 #include <tuple>
+
+#include "engine/core/BitCast.h"
 
 namespace Engine {
 namespace {
@@ -148,7 +149,7 @@ void FacetBuilder::EmitFace(Mesh& mesh, const Face& face, Vec2 tileOrigin, float
     // The grid's points, one vertex each within the face.
     std::map<std::array<uint32_t, 3>, uint32_t> made;
     auto keyOf = [](const Vec3& p) {
-        return std::array<uint32_t, 3>{std::bit_cast<uint32_t>(p.x), std::bit_cast<uint32_t>(p.y), std::bit_cast<uint32_t>(p.z)};
+        return std::array<uint32_t, 3>{BitCast<uint32_t>(p.x), BitCast<uint32_t>(p.y), BitCast<uint32_t>(p.z)};
     };
     for (uint32_t i = first; i < mesh.Positions.size(); ++i) made.emplace(keyOf(mesh.Positions[i]), i);
     auto vertexAt = [&](const Vec3& p) {

@@ -1,8 +1,8 @@
 #include "Models/BasicMathDoor.h"
 
-#include <charconv>
 #include <stdexcept>
 
+#include "engine/core/FloatText.h"
 #include "engine/log/Log.h"
 #include "engine/ui/Text3D.h"
 
@@ -37,10 +37,7 @@ std::string BasicMathDoor::Label(Operator op) {
 
 std::string BasicMathDoor::FormatValue(float value) {
     // Always a point and never an exponent: the label is a sign and a number, whatever the device's language.
-    char buffer[64];
-    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-    if (error != std::errc()) return "?";
-    return std::string(buffer, end);
+    return Engine::FloatText::ShortestFixed(value);
 }
 
 void BasicMathDoor::Awake() {

@@ -1,9 +1,9 @@
 #include "Models/CutPlanes.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
+#include "engine/core/FloatText.h"
 #include "engine/input/Keys.h"
 #include "engine/log/Log.h"
 #include "engine/render/Renderer.h"
@@ -17,13 +17,6 @@ const Engine::Vec4 c_noNormal{0, 0, 1, 0};
 
 std::vector<Engine::Vec4> Filled(const Engine::Vec4& value) {
     return std::vector<Engine::Vec4>(CutPlanes::c_maxPlanes, value);
-}
-
-/// The shortest text that reads back as the same float.
-std::string FloatText(float v) {
-    char buffer[32];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
-    return std::string(buffer, result.ptr);
 }
 
 }  // namespace
@@ -132,7 +125,7 @@ Engine::Vec3 CutPlanes::SetCutPlanes(const Engine::Vec3& hitPos) {
         // axis; the laser rigs of the levels are laid out for that.
         const float h = frame.InverseTransformPoint(hitPos - r).x;
         const float offset = h - p;
-        Engine::Log::Info(FloatText(offset));
+        Engine::Log::Info(Engine::FloatText::Shortest(offset));
         shift = offset * frame.Right();
     } else {
         Complain(Owner().Path() + ": the cut planes have no ForwardDummy to measure the misalignment along");

@@ -1,9 +1,9 @@
 #include "Utility/Bobber.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
+#include "engine/core/BitCast.h"
 #include "engine/core/Transform.h"
 #include "engine/frame/World.h"
 
@@ -16,7 +16,7 @@ constexpr double c_tau = 6.283185307179586;
 float PhaseOf(const Engine::Vec3& at) {
     uint32_t h = 2166136261u;
     for (float v : {at.x, at.y, at.z}) {
-        h ^= std::bit_cast<uint32_t>(v);
+        h ^= Engine::BitCast<uint32_t>(v);
         h *= 16777619u;
         h ^= h >> 15;
     }

@@ -1,11 +1,11 @@
 #include "Views/BonusView.h"
 
-#include <charconv>
 #include <string>
 
 #include "Services/AdServiceProxy.h"
 #include "Utility/MessageBus.h"
 #include "Views/GameView.h"
+#include "engine/core/FloatText.h"
 #include "engine/core/Scene.h"
 #include "engine/routine/RoutineHandle.h"
 
@@ -19,9 +19,7 @@ constexpr float c_niceCutShare = 0.5f;   ///< a cut must beat this share of its 
 /// A mark as the sale line writes it: the shortest decimal form, never an exponent,
 /// so a whole number shows no decimal point.
 std::string Number(float value) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-    return std::string(buffer, result.ptr);
+    return Engine::FloatText::ShortestFixed(value);
 }
 
 /// How much of its maximum a mark reached. A criterion that offers nothing (a level
