@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/frame/World.h"
 #include "engine/routine/RoutineRunner.h"
+#include "engine/routine/RoutineTask.h"
 
 namespace Engine {
 
@@ -10,20 +11,19 @@ void Routine::WaitAwaiter::await_suspend(std::coroutine_handle<> waiting) const 
     Task->Runner->Park(*Task, Kind, Seconds, waiting);
 }
 
-std::coroutine_handle<> Routine::SubRoutineAwaiter::await_suspend(CoHandle parent) noexcept {
+void Routine::SubRoutineAwaiter::await_suspend(CoHandle parent) noexcept {
     promise_type& child = Child.promise();
     child.Task = parent.promise().Task;
     child.Continuation = parent;
-    return Child;
+    child.Task->Next = Child;
 }
 
 void Routine::SubRoutineAwaiter::await_resume() {
     if (Child && Child.promise().Error) std::rethrow_exception(Child.promise().Error);
 }
 
-std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(CoHandle self) noexcept {
-    if (std::coroutine_handle<> parent = self.promise().Continuation) return parent;
-    return std::noop_coroutine();
+void Routine::FinalAwaiter::await_suspend(CoHandle self) noexcept {
+    if (std::coroutine_handle<> parent = self.promise().Continuation) self.promise().Task->Next = parent;
 }
 
 // The component's side of routines lives here, next to the runner it forwards to.

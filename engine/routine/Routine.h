@@ -34,6 +34,12 @@
 //    routines still get the end-of-frame step of that frame.
 //  - An exception escaping a routine is logged as an error and ends that routine;
 //    the other routines and the frame go on.
+//
+// No await hands over to another coroutine directly (an await_suspend that returns
+// a handle): that needs tail calls, which WebAssembly in older phone browsers
+// lacks. A sub-routine's start and end instead name the next frame to resume in
+// the routine's task, and the runner resumes it, frame after frame, within the
+// same step.
 
 #include <coroutine>
 #include <exception>
@@ -83,7 +89,8 @@ public:
             if (Child) Child.destroy();
         }
         bool await_ready() const noexcept { return !Child || Child.done(); }
-        std::coroutine_handle<> await_suspend(CoHandle parent) noexcept;
+        /// Hands the sub-routine to the runner as the next frame to resume.
+        void await_suspend(CoHandle parent) noexcept;
         /// Passes on an exception that ended the sub-routine.
         void await_resume();
     };
@@ -91,7 +98,8 @@ public:
     /// Hands control back to the awaiting routine, or to the runner for a top routine.
     struct FinalAwaiter {
         bool await_ready() const noexcept { return false; }
-        std::coroutine_handle<> await_suspend(CoHandle self) noexcept;
+        /// Hands the awaiting routine, if any, to the runner as the next frame to resume.
+        void await_suspend(CoHandle self) noexcept;
         void await_resume() const noexcept {}
     };
 

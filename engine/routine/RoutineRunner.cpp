@@ -123,7 +123,10 @@ void RoutineRunner::Resume(const std::shared_ptr<RoutineTask>& taskRef) {
     task.Leaf = {};
     task.Wait = WaitKind::None;
     task.Executing = true;
-    next.resume();
+    while (next) {
+        next.resume();
+        next = std::exchange(task.Next, {});
+    }
     task.Executing = false;
     if (task.Root.done()) {
         ReportError(task);
@@ -138,6 +141,7 @@ void RoutineRunner::Free(RoutineTask& task) {
     task.Finished = true;
     task.Wait = WaitKind::None;
     task.Leaf = {};
+    task.Next = {};
     // Mark first: the frame's destructors may stop or start routines.
     if (Routine::CoHandle root = std::exchange(task.Root, {})) root.destroy();
 }

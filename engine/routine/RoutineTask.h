@@ -19,6 +19,7 @@ struct RoutineTask {
     Handle<Component> Owner;              ///< the routine ends once this reads null
     Routine::CoHandle Root;               ///< the started routine; null once its frame is freed
     std::coroutine_handle<> Leaf;         ///< the innermost sub-routine, where the wait was awaited
+    std::coroutine_handle<> Next;         ///< resumed at once by the runner: a sub-routine starting, or the parent of one that ended
     WaitKind Wait = WaitKind::None;
     double ResumeAt = 0;                  ///< scaled game time (s) a WaitForSeconds is due
     long WaitFrame = 0;                   ///< frame count when the wait began
