@@ -75,7 +75,9 @@ Engine::Json FacesJson(const Engine::Mesh& mesh) {
         if (same == faces.end()) faces.push_back({normal, twice / 2.0});
         else same->Area += twice / 2.0;
     }
-    std::sort(faces.begin(), faces.end(), [](const Face& x, const Face& y) { return x.Area > y.Area; });
+    // Faces of equal area keep the order the mesh gave them: std::sort leaves ties in
+    // an order of its own library's choosing, which differs on the web.
+    std::stable_sort(faces.begin(), faces.end(), [](const Face& x, const Face& y) { return x.Area > y.Area; });
     Engine::Json list = Engine::Json::array();
     for (const Face& f : faces)
         list.push_back({{"normal", VectorJson(f.Normal)}, {"area", std::round(f.Area * 1e6) / 1e6}});
