@@ -13,11 +13,11 @@
 #include "app/EngineSetup.h"
 #include "app/FingerScript.h"
 #include "app/PlaySummary.h"
+#include "app/SettingsStoreOpen.h"
 #include "app/Transcript.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/storage/Settings.h"
-#include "engine/storage/SqliteSettingsStore.h"
 #include "sdk/Ads/AdNetwork.h"
 #include "sdk/Analytics/AnalyticsFolder.h"
 #include "sdk/RemoteConfig/RemoteConfig.h"
@@ -104,7 +104,7 @@ int GameSession::Load() {
     Vorel::Flow::LevelValidator::Register(_assets);
     if (options.Transcript) _transcript = std::make_unique<Transcript>(_out, _world, _assets);
 
-    std::unique_ptr<Engine::ISettingsStore> store = Engine::SqliteSettingsStore::Open(SettingsFile(options.DataDir));
+    std::unique_ptr<Engine::ISettingsStore> store = OpenSettingsStore(options.DataDir);
     _world.Get<Engine::SettingsSystem>().SetStore(_transcript ? _transcript->Observe(std::move(store)) : std::move(store));
     Vorel::Sdk::SetAnalyticsDataFolder(options.DataDir);
     if (!options.RemoteConfigFile.empty()) Vorel::Sdk::RemoteConfig::Instance().LoadFile(options.RemoteConfigFile);

@@ -15,14 +15,12 @@
 #include "app/EngineSetup.h"
 #include "app/Frontends.h"
 #include "app/GameSession.h"
+#include "app/SettingsStoreOpen.h"
 #include "engine/platform/PixelSize.h"
 #include "engine/storage/DataFolder.h"
-#include "engine/storage/SqliteSettingsStore.h"
 #include "engine/template/AssetDatabase.h"
 
 namespace Vorel::App {
-
-std::filesystem::path SettingsFile(const std::filesystem::path& dataDir) { return dataDir / "settings.db"; }
 
 int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream& err) {
     int code = 0;
@@ -33,7 +31,7 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream&
 }
 
 int PrintSettings(const std::filesystem::path& dataDir, std::ostream& out) {
-    auto store = Engine::SqliteSettingsStore::Open(SettingsFile(dataDir));
+    auto store = OpenSettingsStore(dataDir);
     for (auto& [key, value] : store->All()) out << key << "=" << value << "\n";
     return 0;
 }
@@ -50,7 +48,7 @@ int SetSetting(const std::filesystem::path& dataDir, const std::string& key, con
         err << "vorel: a setting needs a key\n";
         return 2;
     }
-    auto store = Engine::SqliteSettingsStore::Open(SettingsFile(dataDir));
+    auto store = OpenSettingsStore(dataDir);
     store->SetInt(key, parsed);
     out << key << "=" << parsed << "\n";
     return 0;

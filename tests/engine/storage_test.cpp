@@ -16,6 +16,7 @@
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/MemorySettingsStore.h"
 #include "engine/storage/SqliteSettingsStore.h"
+#include "engine/storage/TextSettingsStore.h"
 
 namespace fs = std::filesystem;
 using Engine::LogCapture;
@@ -160,7 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
     Stores, SettingsContractTest,
     ::testing::Values(
         StoreKind{"Memory", [](const fs::path&) { return std::make_unique<Engine::MemorySettingsStore>(); }},
-        StoreKind{"Sqlite", [](const fs::path& folder) { return Engine::SqliteSettingsStore::Open(folder / "s.db"); }}),
+        StoreKind{"Sqlite", [](const fs::path& folder) { return Engine::SqliteSettingsStore::Open(folder / "s.db"); }},
+        StoreKind{"Text", [](const fs::path& folder) { return Engine::TextSettingsStore::Open(folder / "s.txt"); }}),
     CaseName<StoreKind>);
 
 // ---- The file on the desktop -------------------------------------------------
