@@ -7,6 +7,8 @@ packages=(build-essential cmake pkg-config libglm-dev nlohmann-json3-dev libsqli
           libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
           # floats printed digit for digit alike on the desktop and the web (header-only)
           libfmt-dev
+          # the web build (scripts/test.sh web): WebAssembly, run in Node
+          emscripten
           # the window, the GL ES context (also offscreen, on Mesa's llvmpipe) and PNG screenshots
           libsdl2-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libstb-dev
           # the font of the texts (assets/fonts/ links to it)
