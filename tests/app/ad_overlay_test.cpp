@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <cmath>
 #include <optional>
 #include <sstream>
 
@@ -155,6 +156,49 @@ TEST_F(AdOverlayTest, AWatchedAdvertPaysTheMultipliedSumAndHoldsTheScreenUntilCl
     EXPECT_TRUE(heldTouches);
     ASSERT_GT(closedAt, 0) << "the close button took the advert away";
     EXPECT_GT(claim.Destroyed, 0) << "the game went on to the next level";
+}
+
+TEST_F(AdOverlayTest, ATapOnAWatchedAdvertIsNotTheTapThatStartsTheNextLevel) {
+    // No bot: the start tap alone wins level 1 on the centre line, and these taps do the rest.
+    Vorel::App::HeadlessOptions options;
+    options.DataDir = dataDir;
+    options.AssetDir = VOREL_ASSET_DIR;
+    options.Seed = 1;
+    options.Ads = "player";
+    options.Transcript = true;
+    options.Seconds = 56;
+    long closedAt = -1, frame = 0;
+    options.AfterFrame = [&](Engine::World& world) {
+        ++frame;
+        if (closedAt < 0 && frame > 60 * 49 && world.Get<AdNetwork>().OnScreen() == AdOnScreen::None) closedAt = frame;
+    };
+    int code = 0;
+    auto session = Vorel::App::GameSession::Open(options, out, err, code);
+    ASSERT_TRUE(session) << err.str();
+    auto tap = [&](double at, Engine::Vec2 where) {
+        const long f = std::lround(at * 60);
+        session->ScriptedFingers()->At(f, [where](Engine::ScriptedFingerSource& s) { s.Press(3, where); });
+        session->ScriptedFingers()->At(f + 1, [](Engine::ScriptedFingerSource& s) { s.Release(3); });
+    };
+    tap(4, {540, 1400});   // starts level 1
+    tap(41, {540, 360});   // the claim button: the rewarded advert counts down to 46 s, pays, and waits
+    tap(48.5, {540, 960}); // on the advert, over the next level's control screen (up at 47.6 s)
+    tap(49, {960, 1800});  // the close button, top right
+    tap(51, {540, 960});   // now the level starts
+    while (!session->Done()) session->Step();
+    EXPECT_EQ(session->Finish(), 0) << err.str();
+    const Claim claim = Read();
+    EXPECT_EQ(claim.Result, "finished");
+    EXPECT_GT(claim.Paid, claim.SaleTotal);
+    ASSERT_GT(closedAt, 0) << "the close button took the advert away";
+    EXPECT_LE(closedAt, 60 * 49 + 3);
+    long started = -1;
+    std::istringstream in(out.str());
+    for (std::string line; std::getline(in, line);) {
+        const Engine::Json l = Engine::Json::parse(line);
+        if (l["kind"] == "level" && l["state"] == "started" && l["levelNo"] == 2) started = l["frame"];
+    }
+    EXPECT_GE(started, 60 * 51) << "level 2 started on the tap after the advert, not on the one on it";
 }
 
 TEST_F(AdOverlayTest, AScriptedAdvertIsDrawnButLetsEveryTouchThrough) {
