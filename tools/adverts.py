@@ -69,9 +69,9 @@ def card():
                                    {"type": "Button"}, {"type": "ButtonFeel"}],
                 [text("Caption", None, "SKIP", size=(460, 150), font_size=68)], pos=(0, -470), size=(460, 150)),
     ], pos=(0, 40), size=(900, 1250))
-    close = element("Close", "adClose", [{"type": "Image", "fields": {"Sprite": "circle", "Color": INK}},
+    close = element("Close", "adClose", [{"type": "Image", "fields": {"Sprite": "circle", "Color": "#ffffff"}},
                                          {"type": "Button"}, {"type": "ButtonFeel"}],
-                    [text("Caption", None, "X", size=(150, 150), font_size=84)], active=False)
+                    [dark_text("Caption", None, "X", (0, 0), (150, 150), 84)], active=False)
     close = stretched(close, anchor_min=(1, 1), anchor_max=(1, 1), pos=(-120, -120), size=(150, 150))
     backdrop = stretched(image("Backdrop", None, "", (0, 0), (0, 0), color="#141022fa"))
     node = element("Advert", "adCard", [{"type": "CanvasGroup", "fields": {"Alpha": 0, "BlocksRaycasts": False}}],

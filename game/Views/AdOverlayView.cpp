@@ -84,7 +84,7 @@ void AdOverlayView::ShowCountdown() {
     // A scripted advert goes by itself when it ends; a watched one waits to be closed.
     SetActive(OwnerOf(_skip), !over && _shown == Sdk::AdOnScreen::Rewarded);
     SetActive(OwnerOf(_close), network.CanClose());
-    if (over && _shown == Sdk::AdOnScreen::Rewarded) SetText(_message, "Bonus earned!");
+    if (over) SetText(_message, _shown == Sdk::AdOnScreen::Rewarded ? "Bonus earned!" : "Close the advert to go on");
 }
 
 void AdOverlayView::SetActive(Engine::GameObject* object, bool active) {
