@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 #include "engine/core/Asset.h"
 #include "engine/core/GameObject.h"
@@ -17,6 +18,22 @@ std::string ReadContext::Location() const {
     for (auto& f : _fields) field += (field.empty() || f.starts_with("[")) ? f : "." + f;
     if (!field.empty()) where += ": " + field;
     return where;
+}
+
+GameObject& ReadContext::LoadTemplate(std::string_view path) const {
+    try {
+        return Assets().LoadTemplate(path);
+    } catch (const UnreadableDocumentError& e) {
+        Fail(e.what());
+    }
+}
+
+Object& ReadContext::LoadAsset(std::string_view path) const {
+    try {
+        return Assets().LoadAsset(path);
+    } catch (const UnreadableDocumentError& e) {
+        Fail(e.what());
+    }
 }
 
 IAssetSource& ReadContext::Assets() const {
@@ -64,11 +81,75 @@ std::string WriteContext::ReferenceName(const Object& target) const {
     return "@?";
 }
 
+namespace {
+
+constexpr size_t c_excerptLength = 80;
+
+// Stops as soon as the text is long enough, so neither a huge nor a deep value is walked whole.
+void AppendExcerpt(const Json& j, std::string& out) {
+    if (out.size() > c_excerptLength) return;
+    if (j.is_array()) {
+        out += '[';
+        for (auto it = j.begin(); it != j.end() && out.size() <= c_excerptLength; ++it) {
+            if (it != j.begin()) out += ',';
+            AppendExcerpt(*it, out);
+        }
+        out += ']';
+    } else if (j.is_object()) {
+        out += '{';
+        for (auto it = j.begin(); it != j.end() && out.size() <= c_excerptLength; ++it) {
+            if (it != j.begin()) out += ',';
+            AppendExcerpt(Json(it.key().substr(0, c_excerptLength)), out);
+            out += ':';
+            AppendExcerpt(it.value(), out);
+        }
+        out += '}';
+    } else if (j.is_string() && j.get_ref<const std::string&>().size() > c_excerptLength) {
+        out += Json(j.get_ref<const std::string&>().substr(0, c_excerptLength)).dump();
+    } else {
+        out += j.dump();
+    }
+}
+
+}  // namespace
+
+std::string Excerpt(const Json& value) {
+    std::string out;
+    AppendExcerpt(value, out);
+    if (out.size() > c_excerptLength) {
+        out.resize(c_excerptLength);
+        out += "...";
+    }
+    return out;
+}
+
+std::string DocumentTypeName(const std::type_info& type) {
+    if (type == typeid(GameObject)) return "object";
+    // The last name outside any template arguments: "Engine::Spline" -> "Spline".
+    const std::string full = DemangledName(type.name());
+    std::string name;
+    int depth = 0;
+    for (size_t i = 0; i < full.size(); ++i) {
+        const char c = full[i];
+        if (c == '<') ++depth;
+        if (depth == 0 && c == ':') name.clear();
+        else if (depth == 0) name += c;
+        if (c == '>') --depth;
+    }
+    return name;
+}
+
+double ReadFinite(const Json& j, double max, ReadContext& ctx) {
+    const double d = j.get<double>();
+    if (!(d >= -max && d <= max)) ctx.Fail("number " + Excerpt(j) + " is out of range");
+    return d;
+}
+
 void ReadNumbers(const Json& j, float* out, size_t n, ReadContext& ctx) {
-    if (!j.is_array() || j.size() != n) ctx.Fail("expected a list of " + std::to_string(n) + " numbers, got " + j.dump());
+    if (!j.is_array() || j.size() != n) ctx.Fail("expected a list of " + std::to_string(n) + " numbers, got " + Excerpt(j));
     for (size_t i = 0; i < n; ++i) {
-        if (!j[i].is_number()) ctx.Fail("expected a list of " + std::to_string(n) + " numbers, got " + j.dump());
-        out[i] = j[i].get<float>();
+        if (!j[i].is_number()) ctx.Fail("expected a list of " + std::to_string(n) + " numbers, got " + Excerpt(j));
+        out[i] = static_cast<float>(ReadFinite(j[i], std::numeric_limits<float>::max(), ctx));
     }
 }
 
@@ -94,7 +175,7 @@ void FieldTraits<Rgba>::Read(const Json& j, Rgba& v, ReadContext& ctx) {
             v = {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
             return;
         }
-        ctx.Fail("expected a colour as \"#rrggbb\" or \"#rrggbbaa\", got " + j.dump());
+        ctx.Fail("expected a colour as \"#rrggbb\" or \"#rrggbbaa\", got " + Excerpt(j));
     }
     if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
         float c[4] = {1, 1, 1, 1};
@@ -102,7 +183,7 @@ void FieldTraits<Rgba>::Read(const Json& j, Rgba& v, ReadContext& ctx) {
         v = {c[0], c[1], c[2], c[3]};
         return;
     }
-    ctx.Fail("expected a colour as [r, g, b], [r, g, b, a] or \"#rrggbb\", got " + j.dump());
+    ctx.Fail("expected a colour as [r, g, b], [r, g, b, a] or \"#rrggbb\", got " + Excerpt(j));
 }
 
 Json FieldTraits<Rgba>::Write(const Rgba& v, WriteContext&) { return Json::array({v.r, v.g, v.b, v.a}); }

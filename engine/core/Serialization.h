@@ -5,7 +5,9 @@
 // references re-targeted inside a copied tree.
 
 #include <array>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -30,6 +32,19 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+/// A document that is not there to be read: missing, a folder, too large, or named by
+/// a path outside the asset folder. The document that named it adds where it asked.
+class UnreadableDocumentError : public TemplateError {
+public:
+    using TemplateError::TemplateError;
+};
+
+/// The start of a value as compact JSON, for messages: a value may be megabytes, and
+/// a message shows no more than about 80 characters of it ("..." where it is cut).
+std::string Excerpt(const Json& value);
+/// A C++ type as documents name it: its own name without namespaces ("Spline").
+std::string DocumentTypeName(const std::type_info& type);
+
 /// Where templates and data assets named inside a document are loaded from.
 class IAssetSource {
 public:
@@ -39,6 +54,11 @@ public:
     /// A loaded data asset.
     virtual Object& LoadAsset(std::string_view path) = 0;
 };
+
+class ReadContext;
+
+/// A JSON number that lies within -max..max (a float field's range), as a double.
+double ReadFinite(const Json& j, double max, ReadContext& ctx);
 
 class ReadContext {
 public:
@@ -55,6 +75,12 @@ public:
     void LeaveObject() { _objectPaths.pop_back(); }
     void EnterField(std::string name) { _fields.push_back(std::move(name)); }
     void LeaveField() { _fields.pop_back(); }
+
+    /// The template at `path`, as IAssetSource::LoadTemplate; one that cannot be read is
+    /// reported at the place being read now, which names the document that asked for it.
+    GameObject& LoadTemplate(std::string_view path) const;
+    /// The data asset at `path`, reported like LoadTemplate.
+    Object& LoadAsset(std::string_view path) const;
 
     /// Names an object or component of this document for "@id" references.
     void DeclareId(const std::string& id, Object& target);
@@ -119,7 +145,7 @@ concept FieldStruct = !std::is_base_of_v<Object, S> && requires(FieldListOf<S>& 
 template <>
 struct FieldTraits<bool> {
     static void Read(const Json& j, bool& v, ReadContext& ctx) {
-        if (!j.is_boolean()) ctx.Fail("expected true or false, got " + j.dump());
+        if (!j.is_boolean()) ctx.Fail("expected true or false, got " + Excerpt(j));
         v = j.get<bool>();
     }
     static Json Write(const bool& v, WriteContext&) { return v; }
@@ -128,14 +154,29 @@ struct FieldTraits<bool> {
 
 template <class V>
 struct FieldTraits<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<V, bool>>> {
+    // Each kind of JSON number is compared with V's range in its own kind before it
+    // is converted: a float or an integer outside the range is never cast.
     static void Read(const Json& j, V& v, ReadContext& ctx) {
-        if (!j.is_number_integer() && !(j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<long long>(j.get<double>()))))
-            ctx.Fail("expected a whole number, got " + j.dump());
-        auto wide = j.is_number_integer() ? j.get<long long>() : static_cast<long long>(j.get<double>());
-        if (wide < static_cast<long long>(std::numeric_limits<V>::min()) ||
-            (wide > 0 && static_cast<unsigned long long>(wide) > static_cast<unsigned long long>(std::numeric_limits<V>::max())))
-            ctx.Fail("number " + j.dump() + " is out of range");
-        v = static_cast<V>(wide);
+        constexpr bool isSigned = std::numeric_limits<V>::is_signed;
+        constexpr auto max = static_cast<uint64_t>(std::numeric_limits<V>::max());
+        if (j.is_number_unsigned()) {
+            if (j.get<uint64_t>() > max) ctx.Fail("number " + Excerpt(j) + " is out of range");
+            v = static_cast<V>(j.get<uint64_t>());
+        } else if (j.is_number_integer()) {
+            const auto wide = j.get<int64_t>();
+            if (!isSigned || wide < static_cast<int64_t>(std::numeric_limits<V>::min()))
+                ctx.Fail("number " + Excerpt(j) + " is out of range");
+            v = static_cast<V>(wide);
+        } else if (j.is_number_float()) {
+            const double d = j.get<double>();
+            if (d != std::trunc(d)) ctx.Fail("expected a whole number, got " + Excerpt(j));
+            // 2^digits is one past V's largest value and exact as a double.
+            const double limit = std::ldexp(1.0, std::numeric_limits<V>::digits);
+            if (!(d < limit && d >= (isSigned ? -limit : 0.0))) ctx.Fail("number " + Excerpt(j) + " is out of range");
+            v = static_cast<V>(d);
+        } else {
+            ctx.Fail("expected a whole number, got " + Excerpt(j));
+        }
     }
     static Json Write(const V& v, WriteContext&) { return v; }
     static void Copy(V& d, const V& s, CopyContext&) { d = s; }
@@ -144,8 +185,8 @@ struct FieldTraits<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<
 template <class V>
 struct FieldTraits<V, std::enable_if_t<std::is_floating_point_v<V>>> {
     static void Read(const Json& j, V& v, ReadContext& ctx) {
-        if (!j.is_number()) ctx.Fail("expected a number, got " + j.dump());
-        v = j.get<V>();
+        if (!j.is_number()) ctx.Fail("expected a number, got " + Excerpt(j));
+        v = static_cast<V>(ReadFinite(j, static_cast<double>(std::numeric_limits<V>::max()), ctx));
     }
     static Json Write(const V& v, WriteContext&) { return v; }
     static void Copy(V& d, const V& s, CopyContext&) { d = s; }
@@ -154,7 +195,7 @@ struct FieldTraits<V, std::enable_if_t<std::is_floating_point_v<V>>> {
 template <>
 struct FieldTraits<std::string> {
     static void Read(const Json& j, std::string& v, ReadContext& ctx) {
-        if (!j.is_string()) ctx.Fail("expected a text, got " + j.dump());
+        if (!j.is_string()) ctx.Fail("expected a text, got " + Excerpt(j));
         v = j.get<std::string>();
     }
     static Json Write(const std::string& v, WriteContext&) { return v; }
@@ -205,7 +246,7 @@ struct FieldTraits<E> {
         }
         std::string names;
         for (auto& [value, name] : EnumNames<E>::Values) names += (names.empty() ? "" : ", ") + std::string(name);
-        ctx.Fail("expected one of " + names + ", got " + j.dump());
+        ctx.Fail("expected one of " + names + ", got " + Excerpt(j));
     }
     static Json Write(const E& v, WriteContext&) { return std::string(EnumToString(v)); }
     static void Copy(E& d, const E& s, CopyContext&) { d = s; }
@@ -214,7 +255,7 @@ struct FieldTraits<E> {
 template <class V>
 struct FieldTraits<std::vector<V>> {
     static void Read(const Json& j, std::vector<V>& v, ReadContext& ctx) {
-        if (!j.is_array()) ctx.Fail("expected a list, got " + j.dump());
+        if (!j.is_array()) ctx.Fail("expected a list, got " + Excerpt(j));
         v.clear();
         v.resize(j.size());
         for (size_t i = 0; i < j.size(); ++i) {
@@ -257,14 +298,14 @@ struct FieldTraits<Handle<T>> {
             return;
         }
         if (j.is_object() && j.size() == 1 && j.contains("template") && j["template"].is_string()) {
-            Bind(v, ctx.Assets().LoadTemplate(j["template"].template get<std::string>()), j.dump(), ctx);
+            Bind(v, ctx.LoadTemplate(j["template"].template get<std::string>()), Excerpt(j), ctx);
             return;
         }
         if (j.is_object() && j.size() == 1 && j.contains("asset") && j["asset"].is_string()) {
-            Bind(v, ctx.Assets().LoadAsset(j["asset"].template get<std::string>()), j.dump(), ctx);
+            Bind(v, ctx.LoadAsset(j["asset"].template get<std::string>()), Excerpt(j), ctx);
             return;
         }
-        ctx.Fail("expected a reference (\"@id\", {\"template\": path}, {\"asset\": path} or null), got " + j.dump());
+        ctx.Fail("expected a reference (\"@id\", {\"template\": path}, {\"asset\": path} or null), got " + Excerpt(j));
     }
     static Json Write(const Handle<T>& v, WriteContext& ctx) {
         T* target = v.TryGet();
@@ -285,7 +326,7 @@ struct FieldTraits<Handle<T>> {
 private:
     static void Bind(Handle<T>& v, Object& target, const std::string& what, ReadContext& ctx) {
         Object* found = Detail::FindAs(target, [](Object& o) { return dynamic_cast<T*>(&o) != nullptr; });
-        if (!found) ctx.Fail(what + " is not a " + DemangledName(typeid(T).name()) + " and has none");
+        if (!found) ctx.Fail(what + " is not a " + DocumentTypeName(typeid(T)) + " and has none");
         v.Reset(dynamic_cast<T*>(found));
     }
 };
@@ -367,7 +408,7 @@ private:
 template <class Owner>
 void ReadFields(const FieldVector<Owner>& fields, Owner& owner, const Json& j, const std::string& typeName,
                 ReadContext& ctx) {
-    if (!j.is_object()) ctx.Fail("the fields of " + typeName + " must be an object, got " + j.dump());
+    if (!j.is_object()) ctx.Fail("the fields of " + typeName + " must be an object, got " + Excerpt(j));
     for (auto& [name, value] : j.items()) {
         const FieldInfoOf<Owner>* field = nullptr;
         for (auto& f : fields)

@@ -9,10 +9,10 @@ void FieldTraits<FilterMesh>::Read(const Json& j, FilterMesh& v, ReadContext& ct
     v.Shared.reset();
     if (j.is_null()) return;
     if (!j.is_object() || j.size() != 1 || !j.contains("asset") || !j["asset"].is_string())
-        ctx.Fail("expected null or {\"asset\": path} for a mesh, got " + j.dump());
-    auto* mesh = dynamic_cast<Mesh*>(&ctx.Assets().LoadAsset(j["asset"].get<std::string>()));
-    if (!mesh) ctx.Fail("asset " + j["asset"].dump() + " is not a mesh");
-    if (!mesh->IsValid()) ctx.Fail("mesh asset " + j["asset"].dump() + " has arrays of other lengths or indices out of range");
+        ctx.Fail("expected null or {\"asset\": path} for a mesh, got " + Excerpt(j));
+    auto* mesh = dynamic_cast<Mesh*>(&ctx.LoadAsset(j["asset"].get<std::string>()));
+    if (!mesh) ctx.Fail("asset " + Excerpt(j["asset"]) + " is not a mesh");
+    if (!mesh->IsValid()) ctx.Fail("mesh asset " + Excerpt(j["asset"]) + " has arrays of other lengths or indices out of range");
     // The asset source owns the mesh; an empty owner makes every edit take a copy first.
     v.Shared = std::shared_ptr<Mesh>(std::shared_ptr<Mesh>(), mesh);
 }

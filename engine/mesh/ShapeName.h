@@ -22,10 +22,10 @@ struct ShapeName {
 template <>
 struct FieldTraits<ShapeName> {
     static void Read(const Json& j, ShapeName& v, ReadContext& ctx) {
-        if (!j.is_string()) ctx.Fail("expected a shape name, got " + j.dump());
+        if (!j.is_string()) ctx.Fail("expected a shape name, got " + Excerpt(j));
         std::string text = j.get<std::string>();
         if (!text.empty() && !ShapeLibrary::IsKnown(text))
-            ctx.Fail("unknown shape " + j.dump() + "; expected one of " + ShapeLibrary::KnownNames());
+            ctx.Fail("unknown shape " + Excerpt(j) + "; expected one of " + ShapeLibrary::KnownNames());
         v.Text = std::move(text);
     }
     static Json Write(const ShapeName& v, WriteContext&) { return v.Text; }

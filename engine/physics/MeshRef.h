@@ -20,9 +20,9 @@ struct FieldTraits<MeshRef> {
         v.Shared.reset();
         if (j.is_null()) return;
         if (!j.is_object() || !j.contains("asset") || !j["asset"].is_string())
-            ctx.Fail("expected null or {\"asset\": path} for a mesh, got " + j.dump());
-        auto* mesh = dynamic_cast<Mesh*>(&ctx.Assets().LoadAsset(j["asset"].get<std::string>()));
-        if (!mesh) ctx.Fail("asset " + j["asset"].dump() + " is not a mesh");
+            ctx.Fail("expected null or {\"asset\": path} for a mesh, got " + Excerpt(j));
+        auto* mesh = dynamic_cast<Mesh*>(&ctx.LoadAsset(j["asset"].get<std::string>()));
+        if (!mesh) ctx.Fail("asset " + Excerpt(j["asset"]) + " is not a mesh");
         v.Shared = std::shared_ptr<const Mesh>(std::shared_ptr<const Mesh>(), mesh);  // not owned here
     }
     static Json Write(const MeshRef& v, WriteContext&) {

@@ -1,33 +1,17 @@
 #include "engine/template/AssetDatabase.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/Reflect.h"
 #include "engine/core/Scene.h"
 #include "engine/template/TemplateReader.h"
 
 namespace Engine {
+namespace {
 
-std::string ReadTextFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw TemplateError(file.string() + ": cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+constexpr size_t c_maxTemplateNesting = 32;
 
-Json ParseJson(std::string_view text, const std::string& file) {
-    try {
-        return Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        // The parser's text carries the line and column; drop its internal prefix.
-        std::string what = e.what();
-        auto pos = what.find("parse error");
-        throw TemplateError(file + ": not valid JSON: " + (pos == std::string::npos ? what : what.substr(pos)));
-    }
-}
+}  // namespace
 
 AssetDatabase::AssetDatabase(std::filesystem::path root) : _root(std::move(root)) {}
 
@@ -36,10 +20,10 @@ std::filesystem::path AssetDatabase::Resolve(std::string_view path, const std::s
     // that climbs out of it (or is absolute) would let a level file read anywhere.
     std::filesystem::path relative(path);
     if (relative.empty() || relative.is_absolute())
-        throw TemplateError(std::string(path) + ": " + what + " paths are relative to the asset folder");
+        throw UnreadableDocumentError(std::string(path) + ": " + what + " paths are relative to the asset folder");
     std::filesystem::path normal = relative.lexically_normal();
     if (normal.begin() != normal.end() && *normal.begin() == "..")
-        throw TemplateError(std::string(path) + ": " + what + " path leaves the asset folder");
+        throw UnreadableDocumentError(std::string(path) + ": " + what + " path leaves the asset folder");
     return _root / normal;
 }
 
@@ -58,6 +42,10 @@ std::unique_ptr<GameObject> AssetDatabase::ParseTemplate(std::string_view text, 
 std::unique_ptr<GameObject> AssetDatabase::ParseTemplateFile(const std::filesystem::path& file, const std::string& name) {
     if (std::find(_loading.begin(), _loading.end(), name) != _loading.end())
         throw TemplateError(name + ": the template includes itself");
+    // Each template a template copies is read inside the reading of the one before.
+    if (_loading.size() >= c_maxTemplateNesting)
+        throw TemplateError(name + ": templates copy templates more than " + std::to_string(c_maxTemplateNesting) +
+                            " deep");
     _loading.push_back(name);
     struct Pop {
         std::vector<std::string>& Stack;

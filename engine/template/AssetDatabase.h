@@ -15,6 +15,7 @@
 #include "engine/core/Asset.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Serialization.h"
+#include "engine/template/JsonText.h"
 
 namespace Engine {
 
@@ -64,10 +65,5 @@ private:
     std::vector<std::string> _loading;  // templates being parsed, to refuse one that includes itself
     std::vector<TemplateCheck> _checks;
 };
-
-/// Reads a whole file into a string; throws TemplateError naming the file if it cannot.
-std::string ReadTextFile(const std::filesystem::path& file);
-/// Parses JSON text; throws TemplateError naming the file, line and column.
-Json ParseJson(std::string_view text, const std::string& file);
 
 }  // namespace Engine

@@ -62,7 +62,7 @@ void ReadComponents(const Json& list, GameObject& object, ReadContext& ctx) {
     if (!list.is_array()) ctx.Fail("\"components\" must be a list");
     for (auto& entry : list) {
         if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string())
-            ctx.Fail("each component needs a \"type\" name, got " + entry.dump());
+            ctx.Fail("each component needs a \"type\" name, got " + Excerpt(entry));
         for (auto& [key, value] : entry.items())
             if (key != "type" && key != "id" && key != "enabled" && key != "fields")
                 ctx.Fail("unknown key \"" + key + "\" in component " + entry["type"].get<std::string>());
@@ -123,7 +123,7 @@ void ApplyOverride(GameObject& root, const std::string& key, const Json& value, 
 std::unique_ptr<GameObject> ReadCopyNode(const Json& node, ReadContext& ctx) {
     RefuseUnknownKeys(node, c_copyKeys, ctx);
     if (!node["template"].is_string()) ctx.Fail("\"template\" must be a path");
-    GameObject& original = ctx.Assets().LoadTemplate(node["template"].get<std::string>());
+    GameObject& original = ctx.LoadTemplate(node["template"].get<std::string>());
     std::unique_ptr<GameObject> copy = CloneTree(original);
     ReadObjectProperties(node, *copy, ctx);
     if (node.contains("overrides")) {
@@ -141,7 +141,7 @@ std::unique_ptr<GameObject> ReadObjectNode(const Json& node, ReadContext& ctx, c
                            : "GameObject";
     std::string path = parentPath.empty() ? name : parentPath + "/" + name;
     ctx.EnterObject(path);
-    if (!node.is_object()) ctx.Fail("an object must be a JSON object, got " + node.dump());
+    if (!node.is_object()) ctx.Fail("an object must be a JSON object, got " + Excerpt(node));
 
     std::unique_ptr<GameObject> object;
     if (node.contains("template")) {

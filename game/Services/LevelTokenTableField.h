@@ -17,7 +17,7 @@ struct FieldTraits<std::map<int32_t, std::string>> {
     using Table = std::map<int32_t, std::string>;
 
     static void Read(const Json& j, Table& v, ReadContext& ctx) {
-        if (!j.is_object()) ctx.Fail("expected an object of level numbers to texts, got " + j.dump());
+        if (!j.is_object()) ctx.Fail("expected an object of level numbers to texts, got " + Excerpt(j));
         Table read;
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& key = it.key();

@@ -1,5 +1,6 @@
 #include "sdk/RemoteConfig/RemoteConfig.h"
 
+#include <cmath>
 #include <limits>
 
 #include "engine/log/Log.h"
@@ -32,7 +33,7 @@ const Engine::Json* RemoteConfig::Find(std::string_view key) const {
 
 void RemoteConfig::WrongType(std::string_view key, std::string_view wanted) const {
     Engine::Log::Warning("Remote configuration value \"" + std::string(key) + "\" is not " + std::string(wanted) +
-                         " (" + Find(key)->dump() + "); using the default.");
+                         " (" + Engine::Excerpt(*Find(key)) + "); using the default.");
 }
 
 std::optional<std::string> RemoteConfig::GetString(std::string_view key) const {
@@ -48,12 +49,17 @@ std::optional<std::string> RemoteConfig::GetString(std::string_view key) const {
 int32_t RemoteConfig::GetInt(std::string_view key, int32_t fallback) const {
     const Engine::Json* value = Find(key);
     if (!value) return fallback;
-    if (!value->is_number_integer() || value->get<long long>() < std::numeric_limits<int32_t>::min() ||
-        value->get<long long>() > std::numeric_limits<int32_t>::max()) {
+    // Unsigned and signed numbers are compared in their own kind: an unsigned one past
+    // the signed range would read back as a negative one.
+    constexpr int64_t low = std::numeric_limits<int32_t>::min(), high = std::numeric_limits<int32_t>::max();
+    const bool fits = value->is_number_unsigned()
+                          ? value->get<uint64_t>() <= static_cast<uint64_t>(high)
+                          : value->is_number_integer() && value->get<int64_t>() >= low && value->get<int64_t>() <= high;
+    if (!fits) {
         WrongType(key, "a 32-bit whole number");
         return fallback;
     }
-    return value->get<int32_t>();
+    return static_cast<int32_t>(value->get<int64_t>());
 }
 
 float RemoteConfig::GetFloat(std::string_view key, float fallback) const {
@@ -63,7 +69,11 @@ float RemoteConfig::GetFloat(std::string_view key, float fallback) const {
         WrongType(key, "a number");
         return fallback;
     }
-    return value->get<float>();
+    if (!(std::abs(value->get<double>()) <= std::numeric_limits<float>::max())) {
+        WrongType(key, "a number within a float's range");
+        return fallback;
+    }
+    return static_cast<float>(value->get<double>());
 }
 
 }  // namespace Vorel::Sdk

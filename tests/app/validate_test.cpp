@@ -80,10 +80,13 @@ TEST_F(ValidateTest, PrintsOkForCleanLevelsAndALinePerProblemOtherwise) {
         {"validate " + unknownField.string(), 1, unknownField.string() + ": Odd: RunnerLevel.Colour: unknown field\n"},
         {"validate " + notALevel.string(), 1,
          notALevel.string() + ": Lonely Gate: a level carries RunnerLevel at its root\n"},
-        {"validate " + (dir / "missing.json").string(), 1, (dir / "missing.json").string() + ": cannot be read\n"},
-        // The palette the level names is looked for in the asset folder given.
+        {"validate " + (dir / "missing.json").string(), 1,
+         (dir / "missing.json").string() + ": cannot be read: no such file\n"},
+        // The palette the level names is looked for in the asset folder given, and missing
+        // there it is named with the level and the object that asked for it.
         {"validate --assets " + dir.string() + " " + c_cutGate, 1,
-         (dir / "data/palette.json").string() + ": cannot be read\n"},
+         std::string(c_cutGate) + ": Broken Cut/Body: DiamondPlayer.ColorConstants: " +
+             (dir / "data/palette.json").string() + ": cannot be read: no such file\n"},
         {"validate", 2, ""},
     };
     for (auto& c : cases) {

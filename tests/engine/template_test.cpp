@@ -177,7 +177,7 @@ TEST_F(TemplateTest, RefusesDocumentsThatDoNotFitWithFileObjectAndField) {
         {R"({"name": "L", "components": [{"type": "Gadget", "fields": {"Buddy": "@ghost"}}]})",
          "bad.json: L: Gadget.Buddy: dangling reference @ghost: no object or component has that id"},
         {R"({"name": "L", "id": "me", "components": [{"type": "Gadget", "fields": {"Buddy": "@me"}}]})",
-         "bad.json: L: Gadget.Buddy: @me is not a EngineTest::Recorder and has none"},
+         "bad.json: L: Gadget.Buddy: @me is not a Recorder and has none"},
         {R"({"name": "L", "components": [{"type": "Gadget", "fields": {"Slots": [{"Key": 3}]}}]})",
          "bad.json: L: Gadget.Slots[0].Key: expected a text, got 3"},
         {R"({"name": "L", "colour": "red"})", "bad.json: L: unknown key \"colour\""},
@@ -186,7 +186,7 @@ TEST_F(TemplateTest, RefusesDocumentsThatDoNotFitWithFileObjectAndField) {
         {R"({"name": "L", "children": [{"template": "gates/ok.json", "overrides": {"Nobody": {}}}]})",
          "bad.json: L/GameObject: overrides[\"Nobody\"]: the template has no object at \"Nobody\""},
         {R"({"name": "L", "children": [{"template": "../../etc/passwd"}]})",
-         "../../etc/passwd: template path leaves the asset folder"},
+         "bad.json: L/GameObject: ../../etc/passwd: template path leaves the asset folder"},
         {R"({"name": "L", "children": [{"template": "gates/self.json"}]})", "gates/self.json: the template includes itself"},
         {R"({"name": "L", )", "bad.json: not valid JSON: parse error at line 1, column 15: syntax error while parsing object key - unexpected end of input; expected string literal"},
     };
