@@ -28,6 +28,8 @@ public:
     }
 
     void SetActive(bool active) override { Active = active; }
+    /// Half-width of the band the target x lies in, world units.
+    float ClampX() const { return _clampX; }
     /// (z - start z) / distance to the finish; 0 without a finish.
     float GetProgress() override;
 

@@ -37,6 +37,8 @@ public:
     /// Eases the vertical offset to `offset` over half a second.
     void SetYOffset(float offset);
 
+    /// Half-width of the band steering keeps the gem in, world units.
+    float ClampX() const { return _clampX; }
     /// The target sideways offset steering aims at (for tests and tools).
     float TargetOffset() const { return _px; }
     bool Locked() const { return _locked; }

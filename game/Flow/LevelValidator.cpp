@@ -15,6 +15,7 @@
 #include "Flow/BonusTile.h"
 #include "Flow/BonusTileGenerator.h"
 #include "Flow/DiamondBonus.h"
+#include "Flow/LevelLimits.h"
 #include "Flow/RunnerLevel.h"
 #include "Models/CaratCollectible.h"
 #include "Models/CutPlanes.h"
@@ -62,6 +63,7 @@ public:
         CheckCuts();
         CheckAccessories();
         CheckTiles();
+        for (auto& problem : LevelLimits::Check(_root, _file)) _problems.push_back(std::move(problem));
         return std::move(_problems);
     }
 

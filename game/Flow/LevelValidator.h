@@ -3,7 +3,8 @@
 // document is checked as it is read; these are the rules that tie several parts
 // of a level together (a cut gate and the gem's cut groups, the accessory gate and
 // the bonus stage's models, the carat pickups and the tile row), which a broken
-// level would otherwise only show halfway through play.
+// level would otherwise only show halfway through play; and, last, the values play
+// cannot handle (Flow/LevelLimits.h).
 
 #include <string>
 #include <vector>

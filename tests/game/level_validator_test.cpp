@@ -249,6 +249,91 @@ TEST_F(LevelValidatorTest, EachBrokenRuleIsOneLineNamingObjectAndField) {
     }
 }
 
+// Values each field's type takes but play cannot: a count that would hang or run out
+// of memory, a sum that would overflow, a speed or size of nothing, a track that
+// is no path. Each is one line naming the object and the field.
+TEST_F(LevelValidatorTest, ValuesPlayCannotHandleAreRefused) {
+    const std::string at = "levels/level03.json: Level 03/";
+    auto track = [](Json& l) -> Json& { return Fields(Child(l, "Track"), "Spline"); };
+    auto tiles = [](Json& l) -> Json& { return Fields(Child(Child(l, "Bonus"), "Tiles"), "BonusTileGenerator"); };
+    auto add = [](Json& l, const std::string& name, Json component) {
+        l["children"].push_back({{"name", name}, {"components", {std::move(component)}}});
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Json&)> breakIt;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"a track of one point", [&](Json& l) { track(l)["Points"] = {{0, 0, 0}}; },
+         {at + "Track: Spline.Points: a path needs 2 points or more, got 1"}},
+        {"a track of no points", [&](Json& l) { track(l)["Points"] = Json::array(); },
+         {at + "Track: Spline.Points: a path needs 2 points or more, got 0"}},
+        {"a track of points at one place", [&](Json& l) { track(l)["Points"] = {{1, 0, 5}, {1, 0, 5}}; },
+         {at + "Track: Spline.Points: every point is at one place, so the path has no length"}},
+        {"a track out to the end of the float range",
+         [&](Json& l) { track(l)["Points"] = {{0, 0, 0}, {0, 0, 1e38}}; },
+         {at + "Track: Spline.Points[1]: must lie within 100000 units of the track's origin, got [0, 0, 1e+38]"}},
+        {"a tile row of a billion", [&](Json& l) { tiles(l)["Count"] = 1000000000; },
+         {at + "Bonus/Tiles: BonusTileGenerator.Count: must be from 0 to 1000 tiles, got 1000000000"}},
+        {"tiles worth more than a level pays",
+         [&](Json& l) { tiles(l)["ValueIncrement"] = 1000000; },
+         {at + "Bonus/Tiles: BonusTileGenerator.ValueIncrement: the last tile is worth 3000000 (ValueIncrement "
+               "times Count); a tile is worth -1000000 to 1000000"}},
+        {"tiles far apart", [&](Json& l) { tiles(l)["Spacing"] = 1e30; },
+         {at + "Bonus/Tiles: BonusTileGenerator.Spacing: must be from -100 to 100 units, got 1e+30"}},
+        {"a pickup at the 32-bit maximum",
+         [&](Json& l) { add(l, "Coin", {{"type", "BasicCollectible"}, {"fields", {{"Value", 2147483647}}}}); },
+         {at + "Coin: BasicCollectible.Value: must be from -1000000 to 1000000, got 2147483647"}},
+        {"a gate worth too much",
+         [&](Json& l) { Fields(Child(l, "Paint Gate"), "PaintUpgrade")["Value"] = -2000000; },
+         {at + "Paint Gate: PaintUpgrade.Value: must be from -1000000 to 1000000, got -2000000"}},
+        {"a runner that never moves",
+         [&](Json& l) { Child(l, "Body")["components"][2]["fields"] = {{"MoveSpeed", 0}}; },
+         {at + "Body: SplineController.MoveSpeed: must be above 0 and at most 100 units per second, got 0"}},
+        {"a runner faster than any track",
+         [&](Json& l) { Child(l, "Body")["components"][2]["fields"] = {{"MoveSpeed", 1e30}}; },
+         {at + "Body: SplineController.MoveSpeed: must be above 0 and at most 100 units per second, got 1e+30"}},
+        {"a steering band of nothing",
+         [&](Json& l) { Child(l, "Body")["components"][2]["fields"] = {{"_clampX", -1}}; },
+         {at + "Body: SplineController._clampX: must be above 0 and at most 100 units, got -1"}},
+        {"a gem that starts with fewer than no carats",
+         [&](Json& l) { Fields(Child(l, "Body"), "DiamondPlayer")["Carat"] = -1; },
+         {at + "Body: DiamondPlayer.Carat: must be from 0 to 1000 carats, got -1"}},
+        {"a cut of a thousand passes", [&](Json& l) { Fields(Child(l, "Cut Gate"), "CutUpgrade")["CutCount"] = 1000; },
+         {at + "Cut Gate: CutUpgrade.CutCount: must be at most 36 passes, got 1000"}},
+        {"a gate placed past the track's ends",
+         [&](Json& l) { Fields(Child(l, "Paint Gate"), "SplinePositioner")["Position"] = -0.5; },
+         {at + "Paint Gate: SplinePositioner.Position: must be from 0 to 1 (a share of the track), got -0.5"}},
+        {"a shape of no size",
+         [&](Json& l) {
+             add(l, "Crate", {{"type", "MeshFilter"}, {"fields", {{"Shape", "box"}, {"ShapeSize", {1, 0, 1}}}}});
+         },
+         {at + "Crate: MeshFilter.ShapeSize: each side must be above 0 and at most 1000 units, got [1, 0, 1]"}},
+        {"a shape of a billion segments",
+         [&](Json& l) {
+             add(l, "Ball", {{"type", "MeshFilter"}, {"fields", {{"Shape", "sphere"}, {"ShapeSegments", 1000000000}}}});
+         },
+         {at + "Ball: MeshFilter.ShapeSegments: must be from 3 to 512, got 1000000000"}},
+        {"a particle system of a hundred million",
+         [&](Json& l) { add(l, "Sparks", {{"type", "ParticleSystem"}, {"fields", {{"MaxParticles", 100000000}}}}); },
+         {at + "Sparks: ParticleSystem.MaxParticles: must be from 0 to 10000 particles, got 100000000"}},
+        {"a turn that takes no time",
+         [&](Json& l) { add(l, "Turn", {{"type", "RotateZone"}, {"fields", {{"Duration", 0}}}}); },
+         {at + "Turn: RotateZone.Duration: must be above 0 and at most 60 seconds, got 0"}},
+        {"a door that divides by nothing",
+         [&](Json& l) { add(l, "Door", {{"type", "BasicMathDoor"}, {"fields", {{"Op", "Div"}, {"Value", 0}}}}); },
+         {at + "Door: BasicMathDoor.Value: a door that divides needs a value other than 0"}},
+        {"a door that multiplies past any score",
+         [&](Json& l) { add(l, "Door", {{"type", "BasicMathDoor"}, {"fields", {{"Op", "Mult"}, {"Value", 1e9}}}}); },
+         {at + "Door: BasicMathDoor.Value: must be from -1000 to 1000, got 1000000000"}},
+    };
+    for (auto& c : cases) {
+        Json doc = level;
+        c.breakIt(doc);
+        EXPECT_EQ(Lines(*Parse(doc)), c.lines) << c.what;
+    }
+}
+
 // The gate cuts when its beam first meets the gem, and with the lines aligned the
 // beam runs down the marker's plane: a plane beside the gem, or one that only
 // grazes it, is a cut no one can make.
