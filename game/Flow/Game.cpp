@@ -20,20 +20,13 @@
 #include "engine/physics/Physics.h"
 #include "engine/log/Log.h"
 #include "engine/storage/Settings.h"
+#include "Utility/Utils.h"
 
 namespace Vorel::Flow {
 
 using Utility::MessageBus;
 
 namespace {
-
-/// Money never wraps round: a claim that would pass the largest amount stops there.
-int32_t AddSaturated(int32_t a, int32_t b) {
-    int64_t sum = static_cast<int64_t>(a) + b;
-    if (sum > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-    if (sum < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(sum);
-}
 
 /// The place of level number `n` in a list of `count` templates; a negative stored
 /// number (a hand-edited settings file) still lands inside the list.
@@ -95,7 +88,7 @@ void Game::Awake() {
     LevelNo.Subscribe([](const int32_t& v) { Engine::Settings::SetInt("Level", v); }, this);
     Money.Subscribe([](const int32_t& v) { Engine::Settings::SetInt("Money", v); }, this);
     MessageBus::OnEventPersistent<AddMoneyEvent>().Subscribe(
-        [this](const AddMoneyEvent& ev) { Money.SetValue(AddSaturated(Money.Value(), ev.Amount)); }, this);
+        [this](const AddMoneyEvent& ev) { Money.SetValue(Utility::Utils::AddSaturated(Money.Value(), ev.Amount)); }, this);
 
     _unlockableManager = GetComponent<UnlockableManager>();
     _accessoryManager = GetComponent<AccessoryManager>();
@@ -156,7 +149,7 @@ void Game::StartLevel() {
     level->Play();
     ReportLevel("started");
     if (auto* analytics = _analyticsService.TryGet(); analytics && !DebugMode)
-        analytics->LevelStarted(true, LevelNo.Value() + 1);
+        analytics->LevelStarted(true, Utility::Utils::ShownLevel(LevelNo.Value()));
 }
 
 void Game::NextLevel() {
@@ -164,9 +157,10 @@ void Game::NextLevel() {
     MessageBus::ClearSubs();
     DestroyCurrent();
     if (!DebugMode) {
-        if (auto* analytics = _analyticsService.TryGet()) analytics->LevelFinished(true, LevelNo.Value() + 1);
+        if (auto* analytics = _analyticsService.TryGet()) analytics->LevelFinished(true, Utility::Utils::ShownLevel(LevelNo.Value()));
         _currentLevel += 1;
-        LevelNo.SetValue(LevelNo.Value() + 1);
+        // Like money, the count of levels won stops at the largest it can store.
+        LevelNo.SetValue(Utility::Utils::AddSaturated(LevelNo.Value(), 1));
         if (_currentLevel >= static_cast<int32_t>(_levels.size())) _currentLevel = 0;
     }
     if (auto* templ = CurrentTemplateLevel()) CreateLevel(*templ);
@@ -180,12 +174,13 @@ void Game::RetryLevel() {
 }
 
 void Game::ProgressUnlock() {
-    if (auto* unlockables = _unlockableManager.TryGet()) unlockables->Unlock(LevelNo.Value() + 1);
-    if (auto* accessories = _accessoryManager.TryGet()) accessories->OnLevelEnd(LevelNo.Value() + 1);
+    if (auto* unlockables = _unlockableManager.TryGet()) unlockables->Unlock(Utility::Utils::ShownLevel(LevelNo.Value()));
+    if (auto* accessories = _accessoryManager.TryGet())
+        accessories->OnLevelEnd(Utility::Utils::ShownLevel(LevelNo.Value()));
 }
 
 void Game::ReportLevel(const char* state) {
-    Utility::GameMonitor::Level(state, _currentTemplate, LevelNo.Value() + 1);
+    Utility::GameMonitor::Level(state, _currentTemplate, Utility::Utils::ShownLevel(LevelNo.Value()));
 }
 
 }  // namespace Vorel::Flow

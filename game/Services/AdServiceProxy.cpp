@@ -6,6 +6,7 @@
 #include "engine/log/Log.h"
 #include "engine/storage/Settings.h"
 #include "sdk/Ads/AdNetwork.h"
+#include "Utility/Utils.h"
 
 namespace Vorel::Services {
 namespace {
@@ -17,8 +18,9 @@ AdServiceState& State() { return Engine::World::Current().Get<AdServiceState>();
 /// Shown level number `levelNo + 1` against the remote start and review levels.
 /// An equality: passing a level without landing on it sets nothing.
 void CheckLevel(AdServiceState& state, int32_t levelNo) {
-    if (levelNo + 1 == RemoteConfigProxy::GetInterStartLevel()) state.InterAdAvailabe = true;
-    if (levelNo + 1 == RemoteConfigProxy::GetRateUsLevel()) state.ReviewReqAvailable = true;
+    const int32_t shown = Utility::Utils::ShownLevel(levelNo);
+    if (shown == RemoteConfigProxy::GetInterStartLevel()) state.InterAdAvailabe = true;
+    if (shown == RemoteConfigProxy::GetRateUsLevel()) state.ReviewReqAvailable = true;
 }
 
 }  // namespace
@@ -30,8 +32,9 @@ void AdServiceProxy::InitAdService(Engine::ReactiveProperty<int32_t>& levelNo) {
     Engine::World& world = Engine::World::Current();
     Sdk::AdNetwork& network = Sdk::AdNetwork::Instance();
 
-    if (levelNo.Value() + 1 >= RemoteConfigProxy::GetInterStartLevel()) state.InterAdAvailabe = true;
-    if (levelNo.Value() + 1 == RemoteConfigProxy::GetRateUsLevel()) state.ReviewReqAvailable = true;
+    const int32_t shown = Utility::Utils::ShownLevel(levelNo.Value());
+    if (shown >= RemoteConfigProxy::GetInterStartLevel()) state.InterAdAvailabe = true;
+    if (shown == RemoteConfigProxy::GetRateUsLevel()) state.ReviewReqAvailable = true;
     levelNo.Subscribe([&state](const int32_t& value) { CheckLevel(state, value); });
 
     network.Initialized().Subscribe([&state, &network](const Sdk::AdNetworkReady&) {

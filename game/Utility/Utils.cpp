@@ -1,5 +1,7 @@
 #include "Utility/Utils.h"
 
+#include <limits>
+
 #include <algorithm>
 #include <cmath>
 
@@ -23,5 +25,12 @@ int32_t Utils::LerpInt(int32_t from, int32_t to, float t) {
 }
 
 float Utils::CalculateSurfaceArea(const Engine::Mesh& mesh) { return Engine::MeshOps::SurfaceArea(mesh); }
+
+int32_t Utils::AddSaturated(int32_t a, int32_t b) {
+    const int64_t sum = static_cast<int64_t>(a) + b;
+    if (sum > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+    if (sum < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(sum);
+}
 
 }  // namespace Vorel::Utility

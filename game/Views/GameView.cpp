@@ -11,6 +11,7 @@
 #include "Views/UnlockableView.h"
 #include "engine/frame/World.h"
 #include "engine/input/Input.h"
+#include "Utility/Utils.h"
 
 namespace Vorel::Views {
 
@@ -53,7 +54,7 @@ void GameView::Bind(Flow::Game& game) {
     _game = &game;
     game.LevelNo.Subscribe(
         [this](const int32_t& n) {
-            if (auto* text = _levelText.TryGet()) text->Value = "level " + std::to_string(n + 1);
+            if (auto* text = _levelText.TryGet()) text->Value = "level " + std::to_string(Utility::Utils::ShownLevel(n));
         },
         this);
     if (auto* progress = _progressView.TryGet()) progress->Bind(game.LevelNo);

@@ -1,4 +1,5 @@
 #include "Views/ProgressView.h"
+#include "Utility/Utils.h"
 
 #include <algorithm>
 
@@ -25,7 +26,8 @@ void ProgressView::Show(int32_t level) {
     const auto shown = std::min<size_t>(_nodes.size(), _count);
     for (size_t i = 0; i < shown; ++i) {
         const auto index = static_cast<int32_t>(i);
-        SetUpNode(_nodes[i], base + index + 1, index, cur);
+        // Near the 32-bit maximum the strip's last numbers stop there rather than wrap.
+        SetUpNode(_nodes[i], Utility::Utils::AddSaturated(base, index + 1), index, cur);
     }
 }
 

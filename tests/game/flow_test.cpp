@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -162,6 +164,27 @@ TEST_F(FlowTest, StoredProgressPicksThePlaceAndClaimsAddToTheStoredMoney) {
     EXPECT_EQ(game->Money.Value(), 1150);
     EXPECT_EQ(Engine::Settings::GetInt("Money", 0), 1150);
     EXPECT_EQ(TextOf("Side/Money"), "1150");
+}
+
+// A level number at the 32-bit maximum (a long life, or a hand-edited file) stays
+// there like money does: progress never goes backwards and no count wraps round.
+TEST_F(FlowTest, TheLevelNumberStopsAtTheLargestItCanStore) {
+    WriteLevel("a");
+    WriteLevel("b");
+    Engine::Settings::SetInt("Level", std::numeric_limits<int32_t>::max() - 1);
+    LoadMain({"a", "b"});
+    for (int win = 0; win < 2; ++win) {
+        Seconds(3.1f);
+        Tap();
+        MessageBus::Publish(Flow::LevelWinEvent{});
+        view->OnClaim();
+        Seconds(1.6f);
+        EXPECT_EQ(game->LevelNo.Value(), std::numeric_limits<int32_t>::max()) << "win " << win;
+        EXPECT_EQ(Engine::Settings::GetInt("Level", 0), std::numeric_limits<int32_t>::max());
+        EXPECT_EQ(TextOf("Side/LevelText"), "level 2147483647");
+    }
+    EXPECT_EQ(analytics->Calls, (std::vector<std::string>{"started 2147483647", "finished 2147483647",
+                                                          "started 2147483647", "finished 2147483647"}));
 }
 
 TEST_F(FlowTest, TheSplashHoldsTouchesForThreeSecondsThenTheFirstTouchStartsOnce) {
