@@ -2,16 +2,32 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "engine/core/Serialization.h"
+#include "engine/template/JsonText.h"
 
 namespace Vorel::App {
 
 namespace {
 
 using Engine::Json;
+
+// What a script may ask for: a run of a day at most, drags of a minute, fingers of
+// the script's own (the bot's are 10 and 11), and positions on or near a screen.
+// Each step becomes actions on the timeline, a drag one for each of its frames.
+constexpr double c_maxAt = 86400;
+constexpr double c_maxDragSeconds = 60;
+constexpr int c_maxFinger = 9;
+constexpr float c_maxPixels = 100000;
+constexpr size_t c_maxSteps = 100000;
+
+std::string Number(double value) {
+    std::ostringstream text;
+    text << value;
+    return text.str();
+}
 
 [[noreturn]] void Fail(const std::filesystem::path& file, size_t step, const std::string& what) {
     throw FingerScriptError(file.string() + ": step " + std::to_string(step + 1) + ": " + what);
@@ -20,9 +36,11 @@ using Engine::Json;
 Engine::Vec2 ReadPoint(const Json& j, const std::filesystem::path& file, size_t step, const char* key) {
     if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
         Fail(file, step, std::string("\"") + key + "\" must be [x, y] in screen pixels");
-    Engine::Vec2 p{j[0].get<float>(), j[1].get<float>()};
-    if (!std::isfinite(p.x) || !std::isfinite(p.y)) Fail(file, step, std::string("\"") + key + "\" must be finite");
-    return p;
+    const double x = j[0].get<double>(), y = j[1].get<double>();
+    if (!(std::abs(x) <= c_maxPixels && std::abs(y) <= c_maxPixels))
+        Fail(file, step, std::string("\"") + key + "\" must lie within " + Number(c_maxPixels) +
+                             " screen pixels either way");
+    return {static_cast<float>(x), static_cast<float>(y)};
 }
 
 FingerStep ReadStep(const Json& j, const std::filesystem::path& file, size_t index) {
@@ -32,9 +50,17 @@ FingerStep ReadStep(const Json& j, const std::filesystem::path& file, size_t ind
     if (at == j.end() || !at->is_number() || !(at->get<double>() >= 0))
         Fail(file, index, "\"at\" must be a non-negative number of game seconds");
     step.At = at->get<double>();
+    if (step.At > c_maxAt)
+        Fail(file, index, "\"at\" must be at most " + Number(c_maxAt) + " game seconds (a day), got " + Number(step.At));
     if (auto finger = j.find("finger"); finger != j.end()) {
-        if (!finger->is_number_integer()) Fail(file, index, "\"finger\" must be a whole number");
-        step.Finger = finger->get<int>();
+        const bool whole = finger->is_number_integer() ||
+                           (finger->is_number_float() && finger->get<double>() == std::trunc(finger->get<double>()));
+        if (!whole) Fail(file, index, "\"finger\" must be a whole number");
+        const double id = finger->get<double>();
+        if (!(id >= 0 && id <= c_maxFinger))
+            Fail(file, index, "\"finger\" must be 0 to " + std::to_string(c_maxFinger) +
+                                  " (the bot's fingers are 10 and 11), got " + Number(id));
+        step.Finger = static_cast<int>(id);
     }
     int kinds = 0;
     for (const char* key : {"press", "move", "drag", "release", "tap"}) kinds += j.contains(key) ? 1 : 0;
@@ -55,6 +81,9 @@ FingerStep ReadStep(const Json& j, const std::filesystem::path& file, size_t ind
             if (!seconds->is_number() || !(seconds->get<double>() >= 0))
                 Fail(file, index, "\"seconds\" must be a non-negative number");
             step.Seconds = seconds->get<double>();
+            if (step.Seconds > c_maxDragSeconds)
+                Fail(file, index, "\"seconds\" must be at most " + Number(c_maxDragSeconds) +
+                                      " (a drag of a minute), got " + Number(step.Seconds));
         }
     } else {
         if (j["release"] != true) Fail(file, index, "\"release\" must be true");
@@ -66,11 +95,16 @@ FingerStep ReadStep(const Json& j, const std::filesystem::path& file, size_t ind
 }  // namespace
 
 std::vector<FingerStep> ReadFingerScript(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) throw FingerScriptError(file.string() + ": cannot be read");
-    Json doc = Json::parse(in, nullptr, false);
-    if (doc.is_discarded()) throw FingerScriptError(file.string() + ": is not JSON");
+    Json doc;
+    try {
+        doc = Engine::ParseJson(Engine::ReadTextFile(file), file.string());
+    } catch (const Engine::TemplateError& e) {
+        throw FingerScriptError(e.what());
+    }
     if (!doc.is_array()) throw FingerScriptError(file.string() + ": a finger script is an array of steps");
+    if (doc.size() > c_maxSteps)
+        throw FingerScriptError(file.string() + ": a finger script holds at most " + std::to_string(c_maxSteps) +
+                                " steps, got " + std::to_string(doc.size()));
     std::vector<FingerStep> steps;
     for (size_t i = 0; i < doc.size(); ++i) steps.push_back(ReadStep(doc[i], file, i));
     return steps;

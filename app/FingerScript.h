@@ -10,6 +10,9 @@
 // releases one frame later, as a quick touch on a button. Each step may name its
 // "finger" (default 1, so that the command line's taps, which use finger 0, never
 // clash with it).
+// A script is refused unless each value is one a run can use: "at" up to a day,
+// a drag's "seconds" up to a minute, fingers 0 to 9, positions within 100 000
+// pixels either way, and 100 000 steps at most.
 
 #include <filesystem>
 #include <stdexcept>

@@ -47,7 +47,9 @@ TEST_F(FingerScriptTest, ABrokenScriptNamesItsFileStepAndField) {
         std::string Error;
     };
     const Case cases[] = {
-        {"{", name + ": is not JSON"},
+        {"{", name + ": not valid JSON: parse error at line 1, column 2: syntax error while parsing object key - "
+              "unexpected end of input; expected string literal"},
+        {R"([{"at": 1e400, "release": true}])", name + ": not valid JSON: number out of range at line 1, column 9: 1e400"},
         {R"({"at": 1})", name + ": a finger script is an array of steps"},
         {R"([3])", name + ": step 1: a step is an object"},
         {R"([{"press": [1, 2]}])", name + ": step 1: \"at\" must be a non-negative number of game seconds"},
@@ -64,6 +66,21 @@ TEST_F(FingerScriptTest, ABrokenScriptNamesItsFileStepAndField) {
         {R"([{"at": 1, "drag": [5, 0], "seconds": "long"}])", name + ": step 1: \"seconds\" must be a non-negative number"},
         {R"([{"at": 1, "release": 1}])", name + ": step 1: \"release\" must be true"},
         {R"([{"at": 1, "release": true, "finger": 1.5}])", name + ": step 1: \"finger\" must be a whole number"},
+        // Values no run could use: each would schedule, wait or move past any sense.
+        {R"([{"at": 1e7, "release": true}])",
+         name + ": step 1: \"at\" must be at most 86400 game seconds (a day), got 1e+07"},
+        {R"([{"at": 1, "drag": [5, 0], "seconds": 1e7}])",
+         name + ": step 1: \"seconds\" must be at most 60 (a drag of a minute), got 1e+07"},
+        {R"([{"at": 1, "release": true, "finger": 10}])",
+         name + ": step 1: \"finger\" must be 0 to 9 (the bot's fingers are 10 and 11), got 10"},
+        {R"([{"at": 1, "release": true, "finger": -1}])",
+         name + ": step 1: \"finger\" must be 0 to 9 (the bot's fingers are 10 and 11), got -1"},
+        {R"([{"at": 1, "release": true, "finger": 1e30}])",
+         name + ": step 1: \"finger\" must be 0 to 9 (the bot's fingers are 10 and 11), got 1e+30"},
+        {R"([{"at": 1, "drag": [1e30, 0]}])",
+         name + ": step 1: \"drag\" must lie within 100000 screen pixels either way"},
+        {R"([{"at": 1, "press": [0, 1e39]}])",
+         name + ": step 1: \"press\" must lie within 100000 screen pixels either way"},
     };
     for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.Text), c.Error) << c.Text;
     fs::remove(file);
@@ -71,8 +88,28 @@ TEST_F(FingerScriptTest, ABrokenScriptNamesItsFileStepAndField) {
         ReadFingerScript(file);
         ADD_FAILURE() << "a missing file must be refused";
     } catch (const FingerScriptError& e) {
-        EXPECT_EQ(std::string(e.what()), name + ": cannot be read");
+        EXPECT_EQ(std::string(e.what()), name + ": cannot be read: no such file");
     }
+    // A folder, a device or a script of more steps than a run could play.
+    const fs::path folder = file.string() + ".d";
+    fs::create_directories(folder);
+    std::string many = "[";
+    for (int i = 0; i < 100001; ++i) many += std::string(i ? "," : "") + R"({"at": 1, "release": true})";
+    const std::pair<fs::path, std::string> files[] = {
+        {folder, folder.string() + ": is a folder, not a file"},
+        {"/dev/zero", "/dev/zero: is larger than 16 MB, more than any document of the game"},
+        {file, name + ": a finger script holds at most 100000 steps, got 100001"},
+    };
+    Write(many + "]");
+    for (auto& [path, error] : files) {
+        try {
+            ReadFingerScript(path);
+            ADD_FAILURE() << path << " must be refused";
+        } catch (const FingerScriptError& e) {
+            EXPECT_EQ(std::string(e.what()), error);
+        }
+    }
+    fs::remove(folder);
 }
 
 TEST_F(FingerScriptTest, ADragIsSpreadEvenlyOverItsFramesAndFingersKeepTheirIds) {
