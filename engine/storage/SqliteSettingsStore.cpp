@@ -3,8 +3,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -144,7 +146,7 @@ bool IsForeignFile(const std::filesystem::path& file) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error)) return false;
     auto size = std::filesystem::file_size(file, error);
-    if (error || size == 0) return false;  // an empty file is a new database
+    if (error || size == 0) return false;  // empty: see IsEmptyFile
     std::ifstream in(file, std::ios::binary);
     std::string head(magic.size(), '\0');
     in.read(head.data(), static_cast<std::streamsize>(head.size()));
@@ -153,7 +155,47 @@ bool IsForeignFile(const std::filesystem::path& file) {
     return head.substr(0, got) != magic;
 }
 
+// SQLite takes an empty file for a new database; but the game writes its table in
+// the same open that creates the file, so an empty one was cut short or emptied by
+// something else, and is reported like any other damage.
+bool IsEmptyFile(const std::filesystem::path& file) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) return false;
+    const auto size = std::filesystem::file_size(file, error);
+    return !error && size == 0;
+}
+
+std::filesystem::path WithSuffix(const std::filesystem::path& file, const char* suffix) {
+    std::filesystem::path result = file;
+    result += suffix;
+    return result;
+}
+
+// A new store is made whole under a passing name and only then moved to its own:
+// SQLite creates an empty file on its first open and writes the table after, and a
+// kill between the two must not leave an empty file that the next start would
+// rightly call damaged. A passing file left by such a kill held nothing yet.
+void CreateInPlace(const std::filesystem::path& file) {
+    std::error_code error;
+    // Only a name that is free: a file, a link or a place that cannot be looked at is left to the open.
+    if (std::filesystem::symlink_status(file, error).type() != std::filesystem::file_type::not_found) return;
+    const std::filesystem::path passing = WithSuffix(file, ".new");
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(WithSuffix(passing, suffix), error);
+    sqlite3* raw = nullptr;
+    int resultCode = sqlite3_open_v2(passing.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    DbHandle db(raw);
+    if (resultCode != SQLITE_OK || Configure(raw).Outcome != OpenOutcome::Ready) {
+        db.reset();
+        std::filesystem::remove(passing, error);
+        return;  // the open of the file itself says why
+    }
+    db.reset();  // closed, so that its log is folded in and gone before the move
+    std::filesystem::rename(passing, file, error);
+}
+
 OpenResult TryOpenFile(const std::filesystem::path& file) {
+    CreateInPlace(file);
+    if (IsEmptyFile(file)) return {nullptr, {OpenOutcome::Damaged, "the file is empty"}};
     if (IsForeignFile(file)) return {nullptr, {OpenOutcome::Damaged, sqlite3_errstr(SQLITE_NOTADB)}};
     sqlite3* raw = nullptr;
     int resultCode = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -167,6 +209,43 @@ OpenResult TryOpenFile(const std::filesystem::path& file) {
         if (result.Result.Outcome != OpenOutcome::Ready) break;
     }
     return result;
+}
+
+// A file name as an SQLite URI, every byte outside the plain ones escaped.
+std::string FileUri(const std::filesystem::path& file) {
+    static constexpr char c_hex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char c : file.string()) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += c_hex[c >> 4];
+            uri += c_hex[c & 15];
+        }
+    }
+    return uri;
+}
+
+// The values of a sound store that cannot be opened for writing (a read-only folder
+// or file). Read-only first, which still takes in a log left by a crash; then as an
+// unchanging file, which SQLite can read without the companions it could not create.
+std::optional<std::vector<std::pair<std::string, int32_t>>> ReadStoredValues(const std::filesystem::path& file) {
+    for (const char* how : {"?mode=ro", "?immutable=1"}) {
+        sqlite3* raw = nullptr;
+        const std::string uri = FileUri(file) + how;
+        int resultCode = sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        DbHandle db(raw);
+        if (resultCode != SQLITE_OK) continue;
+        sqlite3_busy_timeout(raw, c_busyTimeoutMs);
+        if (QuickCheck(raw).Outcome != OpenOutcome::Ready || CheckShape(raw).Outcome != OpenOutcome::Ready) continue;
+        std::vector<std::pair<std::string, int32_t>> values;
+        resultCode = ForEachRow(raw, c_allSql, [&](sqlite3_stmt* s) {
+            values.emplace_back(ColumnText(s, 0), static_cast<int32_t>(sqlite3_column_int(s, 1)));
+        });
+        if (resultCode == SQLITE_OK) return values;
+    }
+    return std::nullopt;
 }
 
 int Prepare(sqlite3* db, const char* sql, StatementHandle& statement) {
@@ -229,6 +308,16 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::Open(const std::filesy
     if (opened.Result.Outcome == OpenOutcome::Ready) {
         store->Attach(std::move(opened.Db), false);
         return store;
+    }
+    std::error_code exists;
+    if (std::filesystem::is_regular_file(file, exists)) {
+        if (auto values = ReadStoredValues(file)) {
+            // The player keeps their level and money for this run; only saving is lost.
+            Log::Error("Settings file " + file.string() + " cannot be written (" + opened.Result.Reason +
+                       "); playing on from the progress it holds, but what this run changes cannot be saved.");
+            store->UseMemory(*values);
+            return store;
+        }
     }
     Log::Error("Could not open settings file " + file.string() + " (" + opened.Result.Reason + "); " +
                std::string(c_memoryNote));

@@ -16,9 +16,11 @@ namespace Engine {
 class SqliteSettingsStore final : public ISettingsStore {
 public:
     /// Opens the store in file, creating its folders and the file as needed. A damaged
-    /// file is moved aside (see MoveDamagedFileAside) and an empty store used; if no
-    /// file can be used at all the values are kept in memory. Every such case writes
-    /// one error line to the log. Never returns null.
+    /// file (an empty one too) is moved aside (see MoveDamagedFileAside) and an empty
+    /// store used; a sound file that cannot be written (a read-only folder) is read
+    /// into memory, so the run plays on from it without saving; if no file can be used
+    /// at all the values are kept in memory. Every such case writes one error line to
+    /// the log. Never returns null.
     static std::unique_ptr<SqliteSettingsStore> Open(const std::filesystem::path& file);
 
     ~SqliteSettingsStore() override;

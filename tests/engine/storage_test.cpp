@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -224,6 +225,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DamageCase{"Garbage", [](const fs::path& file) { WriteBytes(file, Garbage(7, 6000)); },
                    "file is not a database"},
+        // The game never leaves an empty file: its first open writes the table at once.
+        DamageCase{"Empty", [](const fs::path& file) { WriteBytes(file, ""); }, "the file is empty"},
         DamageCase{"HeaderThenGarbage",
                    [](const fs::path& file) {
                        WriteBytes(file, std::string("SQLite format 3\0", 16) + Garbage(9, 6000));
@@ -328,6 +331,54 @@ INSTANTIATE_TEST_SUITE_P(
                                  c_memoryNote;
                       }}),
     CaseName<UnusablePlace>);
+
+// A data folder the player may read but not write (a read-only card, a folder of
+// another user): the stored progress still plays, and the log says it will not be
+// saved. Run in a child process, which as root gives up its rights first.
+TEST_F(SqliteSettingsTest, AReadOnlyFolderKeepsTheStoredProgressForTheRun) {
+    fs::path file = SettingsFile();
+    {
+        auto store = Engine::SqliteSettingsStore::Open(file);
+        store->SetInt("Level", 7);
+        store->SetInt("Money", 300);
+    }
+    fs::permissions(Folder(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                  fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        if (::geteuid() == 0 && (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0))
+            ::_exit(3);
+        std::string report;
+        {
+            LogCapture log;
+            auto store = Engine::SqliteSettingsStore::Open(file);
+            store->SetInt("Level", 8);  // this run goes on, in memory
+            report += store->InMemory() ? "in memory;" : "on file;";
+            for (auto& [key, value] : store->All()) report += key + "=" + std::to_string(value) + ";";
+            for (auto& line : log.Lines()) report += "\n" + line.Text;
+        }
+        ssize_t written = ::write(pipeEnds[1], report.data(), report.size());
+        ::_exit(written == static_cast<ssize_t>(report.size()) ? 0 : 4);
+    }
+    ::close(pipeEnds[1]);
+    std::string report;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) report.append(buffer, static_cast<size_t>(n));
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    fs::permissions(Folder(), fs::perms::owner_all);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(report, "in memory;Level=8;Money=300;\nSettings file " + file.string() +
+                          " cannot be written (attempt to write a readonly database); playing on from the progress "
+                          "it holds, but what this run changes cannot be saved.");
+    EXPECT_EQ(Engine::SqliteSettingsStore::Open(file)->All(),
+              (std::vector<std::pair<std::string, int32_t>>{{"Level", 7}, {"Money", 300}}));
+}
 
 // Another program holding the file past the wait: the change is not lost for this
 // run, and the file keeps what it had.
