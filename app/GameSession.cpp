@@ -2,6 +2,8 @@
 
 #include <climits>
 #include <cmath>
+#include <filesystem>
+#include <iomanip>
 #include <ostream>
 #include <sstream>
 
@@ -36,9 +38,35 @@ std::optional<Vorel::Sdk::AdPolicy> ParseAdPolicy(const std::string& text) {
     return std::nullopt;
 }
 
+std::string Number(double value) {
+    std::ostringstream text;
+    text << std::setprecision(10) << value;
+    return text.str();
+}
+
+/// Says why a file named by an option cannot be read as a document: a folder, a
+/// device or a pipe is refused before anything waits on it. A missing file is the
+/// document's own error, later.
+std::optional<std::string> CheckFileOption(const char* option, const std::filesystem::path& file) {
+    std::error_code error;
+    if (file.empty() || !std::filesystem::exists(file, error)) return std::nullopt;
+    if (std::filesystem::is_regular_file(file, error)) return std::nullopt;
+    return std::string(option) + " " + file.string() + ": is not a regular file";
+}
+
 /// Says what is wrong with the options, or nothing.
 std::optional<std::string> CheckOptions(const HeadlessOptions& options) {
-    if (!(options.Dt > 0) || !std::isfinite(options.Dt)) return "--dt must be a positive number of seconds";
+    if (!(options.Dt >= c_minFrameSeconds && options.Dt <= c_maxFrameSeconds))
+        return "--dt takes seconds per frame from " + Number(c_minFrameSeconds) + " to " + Number(c_maxFrameSeconds) +
+               ", got " + Number(options.Dt);
+    if (options.Seconds && !(*options.Seconds >= 0 && *options.Seconds <= c_maxRunSeconds))
+        return "--seconds takes game seconds from 0 to " + Number(c_maxRunSeconds) + ", got " + Number(*options.Seconds);
+    for (double tap : options.Taps)
+        if (!(tap >= 0 && tap <= c_maxRunSeconds))
+            return "--tap takes game seconds from 0 to " + Number(c_maxRunSeconds) + ", got " + Number(tap);
+    for (auto [option, file] : {std::pair{"--debug-level", &options.DebugLevel},
+                                {"--remote-config", &options.RemoteConfigFile}, {"--fingers", &options.FingerScript}})
+        if (auto problem = CheckFileOption(option, *file)) return problem;
     if (!ParseAdPolicy(options.Ads))
         return "--ads is one of finished, skipped, failed, none, player; got \"" + options.Ads + "\"";
     const bool bot = !options.Autoplay.empty();

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <iostream>
 #include <sstream>
 
@@ -112,6 +113,16 @@ std::optional<std::string> CheckWritable(const std::filesystem::path& file) {
     return std::nullopt;
 }
 
+/// Reads a --tap value: game seconds from 0 to c_maxRunSeconds, the whole text a number.
+std::optional<double> ReadTap(const std::string& text) {
+    // strtod rather than from_chars, which the web build's library has only for whole numbers.
+    char* end = nullptr;
+    const double seconds = std::strtod(text.c_str(), &end);
+    if (text.empty() || end != text.c_str() + text.size() || !(seconds >= 0 && seconds <= c_maxRunSeconds))
+        return std::nullopt;
+    return seconds;
+}
+
 std::optional<std::string> CheckDrawOptions(const DrawOptions& draw, bool headless) {
     const bool window = draw.WindowGiven || draw.Fullscreen;
     if (draw.ScreenshotGiven) {
@@ -140,9 +151,9 @@ int RunCommandLine(int argc, char** argv, const Frontends& frontends) {
     double seconds = 0;
     app.add_flag("--headless", runHeadless, "Run without a window, stepping a fixed time per frame");
     auto* framesOpt = app.add_option("--frames", frames, "Frames to run")->check(CLI::NonNegativeNumber);
-    auto* secondsOpt = app.add_option("--seconds", seconds, "Game seconds to run (default 10)")->check(CLI::NonNegativeNumber);
+    auto* secondsOpt = app.add_option("--seconds", seconds, "Game seconds to run, 0 to 1000000 (default 10)");
     framesOpt->excludes(secondsOpt);
-    app.add_option("--dt", headless.Dt, "Seconds per frame")->capture_default_str()->check(CLI::PositiveNumber);
+    app.add_option("--dt", headless.Dt, "Seconds per frame, 0.001 to 0.25")->capture_default_str()->check(CLI::PositiveNumber);
     app.add_option("--seed", headless.Seed, "Seed of the world's randomness")->capture_default_str();
     app.add_option("--data-dir", dataDir, "Folder of stored settings and player files")->capture_default_str();
     app.add_option("--assets", assetDir, "Asset folder")->capture_default_str();
@@ -205,6 +216,11 @@ int RunCommandLine(int argc, char** argv, const Frontends& frontends) {
     }
 
     if (*validate) return ValidateLevels({validateFiles.begin(), validateFiles.end()}, assetDir, std::cout);
+    if (dataDir.empty()) {
+        // An empty path would put the player's files in whatever folder the game was started from.
+        std::cerr << "vorel: --data-dir needs a folder, got an empty path\n";
+        return 2;
+    }
     if (*set) return SetSetting(dataDir, key, value, std::cout, std::cerr);
     if (*settings) return PrintSettings(dataDir, std::cout);
     draw.WindowGiven = windowOpt->count() > 0;
@@ -236,12 +252,13 @@ int RunCommandLine(int argc, char** argv, const Frontends& frontends) {
         headless.Taps.clear();
         for (auto& tap : taps) {
             if (tap == "none") continue;
-            try {
-                headless.Taps.push_back(std::stod(tap));
-            } catch (const std::exception&) {
-                std::cerr << "vorel: --tap takes game seconds or none, got \"" << tap << "\"\n";
+            auto at = ReadTap(tap);
+            if (!at) {
+                std::cerr << "vorel: --tap takes game seconds from 0 to " << static_cast<long>(c_maxRunSeconds)
+                          << ", or none; got \"" << tap << "\"\n";
                 return 2;
             }
+            headless.Taps.push_back(*at);
         }
     }
     if (*autoplayOpt) {

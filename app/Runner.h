@@ -40,6 +40,12 @@ struct HeadlessOptions {
 
 /// Game seconds an autoplay run may take per level asked for, when no time is given.
 constexpr double c_autoplaySecondsPerLevel = 180;
+/// The longest run and the latest tap, in game seconds: about eleven days.
+constexpr double c_maxRunSeconds = 1e6;
+/// The shortest and the longest frame a run may step, in seconds: a longer step
+/// would carry the gem through gates in one go.
+constexpr double c_minFrameSeconds = 0.001;
+constexpr double c_maxFrameSeconds = 0.25;
 
 /// Loads the scene and steps it; prints a summary line. Returns the exit code.
 int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream& err);
