@@ -77,7 +77,9 @@ std::string Print(const Values& values) {
 
 std::variant<Values, Problem> Parse(std::string_view text) {
     Values values;
-    if (text.empty()) return values;
+    // The store writes a new file whole and renames it over the old, so it never
+    // leaves an empty one: an empty file was emptied by something else.
+    if (text.empty()) return Problem{1, "the file is empty"};
     int number = 0;
     while (!text.empty()) {
         ++number;

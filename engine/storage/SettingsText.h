@@ -27,7 +27,8 @@ inline constexpr std::string_view c_header = "vorel settings 1";
 
 /// The text of `values`, ending in a newline.
 std::string Print(const Values& values);
-/// The settings of `text`, or the first problem in it; an empty text is an empty store.
+/// The settings of `text`, or the first problem in it; an empty text is a problem too,
+/// since the store never writes one.
 std::variant<Values, Problem> Parse(std::string_view text);
 
 }  // namespace Engine::SettingsText

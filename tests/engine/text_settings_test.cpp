@@ -98,6 +98,7 @@ struct DamageCase {
 TEST_F(TextSettingsTest, ADamagedFileMovesAsideAndTheStoreStartsFromDefaults) {
     const DamageCase cases[] = {
         {"foreign", "SQLite format 3\0garbage", "line 1: the text ends inside a line"},
+        {"empty", "", "line 1: the file is empty"},
         {"other header", "vorel settings 2\nLevel=3\n", "line 1: expected \"vorel settings 1\""},
         {"no equals", "vorel settings 1\nLevel 3\n", "line 2: expected key=value"},
         {"not a number", "vorel settings 1\nLevel=three\n", "line 2: the value of \"Level\" is not a 32-bit whole number"},
