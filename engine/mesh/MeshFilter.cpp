@@ -29,6 +29,11 @@ std::shared_ptr<const Mesh> MeshFilter::SharedMesh() const {
     return _mesh.Shared;
 }
 
+const Mesh* MeshFilter::GetMesh() const {
+    EnsureMesh();
+    return _mesh.Shared.get();
+}
+
 void MeshFilter::SetSharedMesh(std::shared_ptr<Mesh> mesh) {
     _mesh.Shared = std::move(mesh);
     ++_revision;

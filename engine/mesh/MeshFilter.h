@@ -52,7 +52,8 @@ public:
     /// first use); null when there is neither. A holder keeps the version it took:
     /// later edits go to this object's own copy.
     std::shared_ptr<const Mesh> SharedMesh() const;
-    const Mesh* GetMesh() const { return SharedMesh().get(); }
+    /// The same mesh, without taking a share of it (the renderer reads every filter each frame).
+    const Mesh* GetMesh() const;
     /// Holds `mesh` (or none) instead of the shape's; shared with whoever else holds it.
     void SetSharedMesh(std::shared_ptr<Mesh> mesh);
     /// This object's own mesh to change in place: a private copy is made first when

@@ -16,6 +16,14 @@ void AnimatedLooks::Prepare(std::span<const Animator* const> animators, double w
     }
 }
 
+bool AnimatedLooks::Moves(const GameObject& object) const {
+    if (_moved.empty()) return false;
+    for (const GameObject* o = &object; o; o = o->Parent())
+        for (const Moved& m : _moved)
+            if (m.Object == o) return true;
+    return false;
+}
+
 Mat4 AnimatedLooks::Apply(const GameObject& object, const Mat4& model) const {
     if (_moved.empty()) return model;
     Mat4 out = model;

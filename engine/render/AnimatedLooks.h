@@ -19,6 +19,8 @@ class AnimatedLooks {
 public:
     /// Reads those of `animators` (the scene's, of active objects) that are enabled and show a move at `worldTime` seconds.
     void Prepare(std::span<const Animator* const> animators, double worldTime);
+    /// Whether an animated object at or above `object` moves this frame.
+    bool Moves(const GameObject& object) const;
     /// The world matrix `model` of something drawn on `object`, moved by every
     /// animated object at or above it.
     Mat4 Apply(const GameObject& object, const Mat4& model) const;

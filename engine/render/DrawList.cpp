@@ -5,13 +5,9 @@
 
 namespace Engine {
 
-namespace {
-
-bool SameLook(const DrawItem& a, const DrawItem& b) {
+bool DrawList::SameLook(const Key& a, const Key& b) {
     return a.Pipeline == b.Pipeline && a.Mesh == b.Mesh && a.Block < 0 && b.Block < 0;
 }
-
-}  // namespace
 
 void DrawList::Clear() {
     _opaque.clear();
@@ -37,44 +33,53 @@ void DrawList::Build() {
 }
 
 void DrawList::BuildOpaque() {
-    // Sorted by look then distance, a group's first item is its nearest; the
-    // groups then go nearest first.
-    std::sort(_opaque.begin(), _opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+    // The items are large, so their keys are sorted instead: by look then distance,
+    // a group's first item is its nearest; the groups then go nearest first.
+    _keys.clear();
+    for (size_t i = 0; i < _opaque.size(); ++i) {
+        const DrawItem& item = _opaque[i];
+        _keys.push_back({item.Pipeline, item.Block, item.Mesh, item.Distance, int(i)});
+    }
+    std::sort(_keys.begin(), _keys.end(), [](const Key& a, const Key& b) {
         if (a.Pipeline != b.Pipeline) return a.Pipeline < b.Pipeline;
         if (a.Mesh != b.Mesh) return a.Mesh < b.Mesh;
         if (a.Distance != b.Distance) return a.Distance < b.Distance;
         return a.Block < b.Block;
     });
-    std::vector<DrawBatch> groups;
+    _groups.clear();
     _order.clear();
-    for (size_t i = 0; i < _opaque.size(); ++i) {
-        if (i == 0 || !SameLook(_opaque[i], _opaque[i - 1])) {
-            groups.push_back({_opaque[i].Pipeline, _opaque[i].Mesh, int(i), 0, _opaque[i].Block});
-            _order.push_back(int(groups.size() - 1));
+    for (size_t i = 0; i < _keys.size(); ++i) {
+        const Key& k = _keys[i];
+        if (i == 0 || !SameLook(k, _keys[i - 1])) {
+            _groups.push_back({k.Pipeline, k.Mesh, int(i), 0, k.Block});
+            _order.push_back(int(_groups.size() - 1));
         }
-        ++groups.back().Count;
+        ++_groups.back().Count;
     }
     std::sort(_order.begin(), _order.end(),
-              [&](int a, int b) { return _opaque[groups[a].First].Distance < _opaque[groups[b].First].Distance; });
+              [&](int a, int b) { return _keys[size_t(_groups[a].First)].Distance < _keys[size_t(_groups[b].First)].Distance; });
     for (int g : _order) {
-        DrawBatch batch = groups[g];
-        const int firstItem = batch.First;
+        DrawBatch batch = _groups[size_t(g)];
+        const int firstKey = batch.First;
         batch.First = int(_instances.size() / c_instanceFloats);
-        for (int k = 0; k < batch.Count; ++k) Pack(_opaque[firstItem + k]);
+        for (int k = 0; k < batch.Count; ++k) Pack(_opaque[size_t(_keys[size_t(firstKey + k)].Item)]);
         _opaqueBatches.push_back(batch);
     }
 }
 
 void DrawList::BuildTransparent() {
-    std::stable_sort(_transparent.begin(), _transparent.end(),
-                     [](const DrawItem& a, const DrawItem& b) { return a.Distance > b.Distance; });
+    _keys.clear();
     for (size_t i = 0; i < _transparent.size(); ++i) {
-        if (i == 0 || !SameLook(_transparent[i], _transparent[i - 1]))
-            _transparentBatches.push_back(
-                {_transparent[i].Pipeline, _transparent[i].Mesh, int(_instances.size() / c_instanceFloats), 0,
-                 _transparent[i].Block});
+        const DrawItem& item = _transparent[i];
+        _keys.push_back({item.Pipeline, item.Block, item.Mesh, item.Distance, int(i)});
+    }
+    std::stable_sort(_keys.begin(), _keys.end(), [](const Key& a, const Key& b) { return a.Distance > b.Distance; });
+    for (size_t i = 0; i < _keys.size(); ++i) {
+        const Key& k = _keys[i];
+        if (i == 0 || !SameLook(k, _keys[i - 1]))
+            _transparentBatches.push_back({k.Pipeline, k.Mesh, int(_instances.size() / c_instanceFloats), 0, k.Block});
         ++_transparentBatches.back().Count;
-        Pack(_transparent[i]);
+        Pack(_transparent[size_t(k.Item)]);
     }
 }
 

@@ -49,6 +49,15 @@ public:
     int Items() const { return int(_opaque.size() + _transparent.size()); }
 
 private:
+    /// What ordering and grouping read of an item, small enough to sort.
+    struct Key {
+        int Pipeline;
+        int Block;
+        const GpuMesh* Mesh;
+        float Distance;
+        int Item;  ///< its place in the opaque or transparent items
+    };
+    static bool SameLook(const Key& a, const Key& b);
     void Pack(const DrawItem& item);
     void BuildOpaque();
     void BuildTransparent();
@@ -58,6 +67,8 @@ private:
     std::vector<DrawBatch> _opaqueBatches;
     std::vector<DrawBatch> _transparentBatches;
     std::vector<float> _instances;
+    std::vector<Key> _keys;
+    std::vector<DrawBatch> _groups;
     std::vector<int> _order;
 };
 

@@ -4,6 +4,7 @@
 // asset many renderers name; a renderer that changes its look takes its own copy
 // first (Renderer::GetMaterial), so the others keep theirs.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,6 +45,9 @@ public:
     RenderTexture* GetRenderTexture(std::string_view name) const;
     /// Whether any property of any kind was set under `name`.
     bool HasProperty(std::string_view name) const;
+    /// Grows with every Set call, so that a reader may keep what it worked out from
+    /// the properties while the version is the one it saw (documents and copies make new materials).
+    uint32_t Version() const { return _version; }
 
     /// A new material with the same properties, not named by any document.
     std::unique_ptr<Material> Clone() const;
@@ -64,7 +68,8 @@ private:
         return nullptr;
     }
     template <class V, class W>
-    static void Set(std::vector<MaterialProperty<V>>& list, std::string_view name, W&& value) {
+    void Set(std::vector<MaterialProperty<V>>& list, std::string_view name, W&& value) {
+        ++_version;
         for (auto& p : list)
             if (p.Name == name) {
                 p.Value = std::forward<W>(value);
@@ -79,6 +84,7 @@ private:
     std::vector<MaterialProperty<std::vector<Vec4>>> _vectorArrays;
     std::vector<MaterialProperty<std::string>> _textures;
     std::vector<MaterialProperty<Handle<RenderTexture>>> _renderTextures;
+    uint32_t _version = 0;
 };
 
 /// A renderer's own material: null until it has one, or an object of property

@@ -22,6 +22,7 @@
 #include "engine/render/ParticleRenderer.h"
 #include "engine/render/PaintedSurfaces.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/RendererCache.h"
 #include "engine/render/SceneWalk.h"
 #include "engine/render/ShaderFiles.h"
 #include "engine/render/TextRenderer.h"
@@ -38,13 +39,9 @@ constexpr float c_near = 0.1f;
 constexpr int c_shadowFloats = 12;  ///< centre and opacity, then the two half-axes of the quad
 constexpr int c_instanceBytes = DrawList::c_instanceFloats * 4;
 
-/// How a renderer's material asks to be drawn.
-struct Surface {
-    Rgba Color;
-    Vec3 Emission{0};
-    bool Transparent = false;
-};
+using Surface = RendererCache::Surface;
 
+/// The colour, glow and opacity a renderer's material asks for.
 Surface SurfaceOf(const Material* material) {
     Surface s;
     if (!material) return s;
@@ -60,7 +57,14 @@ Surface SurfaceOf(const Material* material) {
     const float glow = material->GetFloat("_Emission");
     s.Emission = Vec3(s.Color.r, s.Color.g, s.Color.b) * glow;
     s.Transparent = s.Color.a < 0.999f;
+    s.MayBePainted = material->HasProperty(PaintedSurfaces::c_mapProperty);
     return s;
+}
+
+/// The radius of a sphere of `radius` around the origin of `model`'s space, in the world.
+float WorldRadius(const Mat4& model, float radius) {
+    return radius * std::sqrt(std::max({glm::dot(Vec3(model[0]), Vec3(model[0])), glm::dot(Vec3(model[1]), Vec3(model[1])),
+                                        glm::dot(Vec3(model[2]), Vec3(model[2]))}));
 }
 
 void Push(std::vector<float>& out, const Vec3& v) { out.insert(out.end(), {v.x, v.y, v.z}); }
@@ -121,7 +125,9 @@ private:
     /// Makes the opaque and transparent pipelines of surface shader `name`.
     bool MakeLook(const std::string& name);
     /// The look a material asks for (0, the lit one, by default).
-    int LookOf(const Material* material);
+    int LookNumber(const Material* material);
+    /// Everything a material asks for: its surface and the look that draws it.
+    RendererCache::Surface LookOf(const Material* material);
     bool MakeSkyPipeline(const std::string& folder);
     bool MakeShadowPipeline(const std::string& folder);
     bool TextsReady() {
@@ -153,6 +159,7 @@ private:
     GemGlow _glow;
     AnimatedLooks _moves;
     SceneWalk _walk;
+    RendererCache _cache;
     SceneLighting _lighting;
     bool _ready = false;
     std::string _error;
@@ -256,7 +263,7 @@ bool SceneRendererImpl::MakeLook(const std::string& name) {
     return true;
 }
 
-int SceneRendererImpl::LookOf(const Material* material) {
+int SceneRendererImpl::LookNumber(const Material* material) {
     if (!material || material->Shader.empty()) return 0;
     auto found = _lookByName.find(material->Shader);
     if (found != _lookByName.end()) return found->second;
@@ -342,40 +349,60 @@ ParticleCamera SceneRendererImpl::ParticleView(const View& view) const {
 
 void SceneRendererImpl::Collect(const View& view, FrameStats& stats) {
     const Frustum frustum(view.ViewProjection);
-    for (const SceneWalk::Drawn& drawn : _walk.Renderers()) {
-        Renderer* renderer = drawn.Source;
+    const std::vector<SceneWalk::Drawn>& drawn = _walk.Renderers();
+    _cache.Resize(drawn.size());
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        Renderer* renderer = drawn[i].Source;
         if (!renderer->Enabled()) continue;
-        MeshFilter* filter = drawn.Filter;
+        MeshFilter* filter = drawn[i].Filter;
         const Mesh* mesh = filter ? filter->GetMesh() : nullptr;
         if (!mesh) continue;
-        const GpuMesh* gpu = _meshes.Get(*mesh);
-        if (!gpu) continue;
+        RendererCache::Entry& kept = _cache.At(i, *renderer);
+        const GpuMesh* gpu = RendererCache::MeshOf(kept, *mesh);
+        if (!gpu) {
+            gpu = _meshes.Get(*mesh);
+            if (!gpu) continue;
+            RendererCache::KeepMesh(kept, *mesh, gpu);
+        }
+        const Transform& transform = renderer->Owner().GetTransform();
+        const Mat4& placed = transform.LocalToWorld();
+        if (!RendererCache::BoundsCurrent(kept, transform))
+            RendererCache::KeepBounds(kept, transform, Vec3(placed * Vec4(gpu->Center, 1)),
+                                      WorldRadius(placed, gpu->Radius));
         // The animators' moves are looks: applied here, to the drawn copy alone.
-        const Mat4& placed = renderer->Owner().GetTransform().LocalToWorld();
-        const Mat4 model = _moves.Apply(renderer->Owner(), placed);
-        const Vec3 center = Vec3(model * Vec4(gpu->Center, 1));
-        const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
-                                      glm::length(Vec3(model[2]))});
-        if (!frustum.MayTouch(center, gpu->Radius * scale)) {
+        Mat4 model = placed;
+        Vec3 center = kept.Center;
+        float radius = kept.Radius;
+        if (_moves.Moves(renderer->Owner())) {
+            model = _moves.Apply(renderer->Owner(), placed);
+            center = Vec3(model * Vec4(gpu->Center, 1));
+            radius = WorldRadius(model, gpu->Radius);
+        }
+        if (!frustum.MayTouch(center, radius)) {
             ++stats.Culled;
             continue;
         }
         const Material* material = renderer->DrawnMaterial();
-        const Surface surface = SurfaceOf(material);
-        if (_painted.Add(*renderer, *mesh, model, surface.Color, surface.Emission)) {
+        if (!RendererCache::SurfaceCurrent(kept, material)) RendererCache::KeepSurface(kept, material, LookOf(material));
+        const Surface& surface = kept.Look;
+        if (surface.MayBePainted && _painted.Add(*renderer, *mesh, model, surface.Color, surface.Emission)) {
             ++stats.Objects;
             continue;
         }
-        const int look = LookOf(material);
-        const int pipeline = look * 2 + (surface.Transparent ? 1 : 0);
-        const int block = _looks[size_t(look)].OwnBlock && GemSurface::CarriesOwn(*material)
-                              ? AddBlock(*renderer, *material, model, placed, *gpu, center, gpu->Radius * scale, surface)
-                              : -1;
+        const int pipeline = surface.Look * 2 + (surface.Transparent ? 1 : 0);
+        const int block = surface.OwnBlock ? AddBlock(*renderer, *material, model, placed, *gpu, center, radius, surface) : -1;
         _list.Add({pipeline, gpu, model, surface.Color, surface.Emission, glm::length(center - view.Position), block},
                   surface.Transparent);
         ++stats.Objects;
     }
     CollectShadows(frustum);
+}
+
+Surface SceneRendererImpl::LookOf(const Material* material) {
+    Surface surface = SurfaceOf(material);
+    surface.Look = LookNumber(material);
+    surface.OwnBlock = material && _looks[size_t(surface.Look)].OwnBlock && GemSurface::CarriesOwn(*material);
+    return surface;
 }
 
 int SceneRendererImpl::AddBlock(const Renderer& renderer, const Material& material, const Mat4& model,

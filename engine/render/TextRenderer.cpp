@@ -15,15 +15,6 @@ namespace {
 
 constexpr int c_vertexBytes = TextRenderer::c_floatsPerVertex * 4;
 
-/// One text to draw this frame, with what sorting it needs.
-struct Placed {
-    const Text3D* Text;
-    TextBlock Block;
-    Mat4 Model;
-    float Distance;
-    bool Mirrored;
-};
-
 void Push(std::vector<float>& out, const Mat4& m) { out.insert(out.end(), &m[0][0], &m[0][0] + 16); }
 void Push(std::vector<float>& out, const Vec3& v) { out.insert(out.end(), {v.x, v.y, v.z}); }
 
@@ -91,47 +82,84 @@ bool TextRenderer::MakePipeline(const std::string& shaderFolder) {
     return _pipeline || Fail(_device.LastError());
 }
 
+TextRenderer::Laid& TextRenderer::LaidOut(const Text3D& text) {
+    Laid& laid = _laid[text.Id().Index];
+    if (laid.Source != text.Id() || laid.Value != text.Value || laid.FontSize != text.FontSize) {
+        laid.Source = text.Id();
+        laid.Value = text.Value;
+        laid.FontSize = text.FontSize;
+        laid.Block = LayOut(*_atlas, text.Value, {text.FontSize, TextAlign::Center, 0});
+        laid.HasVertices = false;
+    }
+    return laid;
+}
+
+void TextRenderer::DropGone() {
+    // A sweep only now and then: a level's texts are few and live long, and a slot
+    // taken by another text is told by its id.
+    if (++_framesSinceSweep < 120) return;
+    _framesSinceSweep = 0;
+    std::erase_if(_laid, [](const auto& entry) { return !Object::IsAlive(entry.second.Source); });
+}
+
 int TextRenderer::Prepare(std::span<const Text3D* const> texts, const Vec3& eye, const Mat4& viewProjection) {
     _vertexData.clear();
     _quads = 0;
     if (!_ready) return 0;
+    DropGone();
     const Frustum frustum(viewProjection);
-    std::vector<Placed> placed;
+    _placed.clear();
     for (const Text3D* text : texts) {
         if (!text->IsActiveAndEnabled() || text->Value.empty() || text->FontSize <= 0) continue;
-        const Mat4& model = text->Owner().GetTransform().LocalToWorld();
+        const Transform& transform = text->Owner().GetTransform();
+        const Mat4& model = transform.LocalToWorld();
         const Vec3 origin(model[3]);
         const Vec3 right(model[0]), up(model[1]);
-        TextBlock block = LayOut(*_atlas, text->Value, {text->FontSize, TextAlign::Center, 0});
+        const Laid& laid = LaidOut(*text);
         // The box's half diagonal, and a glyph's padding (half a line at most) around it.
-        const float reach = (glm::length(block.Size) * 0.5f + text->FontSize * 0.5f) *
+        const float reach = (glm::length(laid.Block.Size) * 0.5f + text->FontSize * 0.5f) *
                             std::max(glm::length(right), glm::length(up));
         if (!frustum.MayTouch(origin, reach)) continue;
         const bool mirrored = glm::dot(eye - origin, glm::cross(right, up)) > 0;
-        placed.push_back({text, std::move(block), model, glm::length(eye - origin), mirrored});
+        _placed.push_back({text, glm::length(eye - origin), mirrored});
     }
     // Farthest first, so that a near label's soft edge blends over a far one.
-    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.Distance > b.Distance; });
-    for (const Placed& p : placed) AppendText(p.Block, p.Model, p.Mirrored, p.Text->Color);
+    std::stable_sort(_placed.begin(), _placed.end(),
+                     [](const Placed& a, const Placed& b) { return a.Distance > b.Distance; });
+    for (const Placed& p : _placed) {
+        Laid& laid = _laid[p.Text->Id().Index];
+        const Transform& transform = p.Text->Owner().GetTransform();
+        const Mat4& model = transform.LocalToWorld();
+        if (!laid.HasVertices || laid.PoseStamp != transform.ChangeStamp() || laid.Mirrored != p.Mirrored ||
+            !(laid.Color == p.Text->Color)) {
+            laid.Vertices.clear();
+            MakeQuads(laid.Block, model, p.Mirrored, p.Text->Color, laid.Vertices);
+            laid.PoseStamp = transform.ChangeStamp();
+            laid.Mirrored = p.Mirrored;
+            laid.Color = p.Text->Color;
+            laid.HasVertices = true;
+        }
+        _vertexData.insert(_vertexData.end(), laid.Vertices.begin(), laid.Vertices.end());
+        _quads += laid.Block.Quads.size();
+    }
     if (_quads > 0 && !(EnsureIndices(_quads) && _vertices.Send(std::span<const float>(_vertexData)))) _quads = 0;
-    return _quads > 0 ? int(placed.size()) : 0;
+    return _quads > 0 ? int(_placed.size()) : 0;
 }
 
-void TextRenderer::AppendText(const TextBlock& block, const Mat4& model, bool mirrored, const Rgba& color) {
+void TextRenderer::MakeQuads(const TextBlock& block, const Mat4& model, bool mirrored, const Rgba& color,
+                             std::vector<float>& out) {
     const Vec2 centre = block.Size * 0.5f;
     const float flip = mirrored ? -1.0f : 1.0f;
     const Rgba& o = c_outlineColor;
     auto corner = [&](float x, float y, float u, float v) {
         const Vec3 at(model * Vec4(flip * (x - centre.x), y - centre.y, 0, 1));
-        _vertexData.insert(_vertexData.end(),
-                           {at.x, at.y, at.z, u, v, color.r, color.g, color.b, color.a, o.r, o.g, o.b, o.a});
+        out.insert(out.end(), {at.x, at.y, at.z, u, v, color.r, color.g, color.b, color.a, o.r, o.g, o.b, o.a});
     };
     for (const GlyphQuad& q : block.Quads) {
         corner(q.Min.x, q.Min.y, q.UvMin.x, q.UvMin.y);
         corner(q.Max.x, q.Min.y, q.UvMax.x, q.UvMin.y);
         corner(q.Max.x, q.Max.y, q.UvMax.x, q.UvMax.y);
         corner(q.Min.x, q.Max.y, q.UvMin.x, q.UvMax.y);
-        ++_quads;
     }
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -63,11 +64,40 @@ private:
     bool Fail(std::string error);
     bool MakePipeline(const std::string& shaderFolder);
     bool MakeAtlasTexture();
-    /// Appends the quads of `block`, centred at `model`, mirrored if the camera sees its back.
-    void AppendText(const TextBlock& block, const Mat4& model, bool mirrored, const Rgba& color);
+    /// Makes the quads of `block`, centred at `model`, mirrored if the camera sees its back, into `out`.
+    static void MakeQuads(const TextBlock& block, const Mat4& model, bool mirrored, const Rgba& color,
+                          std::vector<float>& out);
     bool EnsureIndices(size_t quads);
 
+    /// A text's layout and quads as last drawn: laid out again only when its text or
+    /// size changed, its quads made again only when its pose, side or colour did.
+    struct Laid {
+        ObjectId Source;
+        std::string Value;
+        float FontSize = 0;
+        TextBlock Block;
+        uint64_t PoseStamp = 0;
+        bool Mirrored = false;
+        Rgba Color;
+        bool HasVertices = false;
+        std::vector<float> Vertices;
+    };
+    /// The cached layout of `text`, laid out anew if its text or size changed.
+    Laid& LaidOut(const Text3D& text);
+    /// Forgets the layouts of texts that are gone.
+    void DropGone();
+
+    /// One text to draw this frame, with what sorting it needs.
+    struct Placed {
+        const Text3D* Text;
+        float Distance;
+        bool Mirrored;
+    };
+
     Gpu::Device& _device;
+    std::unordered_map<uint32_t, Laid> _laid;  ///< by the text's object slot
+    int _framesSinceSweep = 0;
+    std::vector<Placed> _placed;
     bool _ready = false;
     std::string _error;
     std::shared_ptr<const FontAtlas> _atlas;

@@ -170,6 +170,72 @@ TEST_F(SceneRendererTest, AMeshIsSentOnceAndAgainOnlyWhenItChanges) {
     EXPECT_EQ(device.LiveResources(), live - 2);  // its vertex and index buffers freed
 }
 
+TEST_F(SceneRendererTest, WhatIsKeptOfAStillRendererFollowsEveryChangeByTheNextFrame) {
+    // Each step changes one thing the renderer keeps from frame to frame (the pose, the
+    // parent's pose, the mesh, the material, the place in the scene's order) and says
+    // where and in which colour the object must be drawn in the very next frame.
+    GameObject& holder = scene.CreateObject("Holder");
+    std::shared_ptr<Mesh> own(cube->Clone());
+    GameObject& a = Place(own, {0, 0, 10}, {1, 0, 0, 1});
+    a.SetParent(&holder);
+    Place(ball, {2, 0, 10}, {0, 1, 0, 1});
+    auto shared = std::make_shared<Material>();
+    shared->SetColor("_BaseColor", {0.5f, 0.5f, 0.5f, 1});
+    struct Step {
+        const char* Name;
+        std::function<void()> Change;
+        bool Seen;
+        Vec3 At;
+        Vec4 Color;
+    };
+    const Step steps[] = {
+        {"nothing", [] {}, true, {0, 0, 10}, {1, 0, 0, 1}},
+        {"moved", [&] { a.GetTransform().SetPosition({0, 1, 12}); }, true, {0, 1, 12}, {1, 0, 0, 1}},
+        {"its parent moved", [&] { holder.GetTransform().SetPosition({1, 0, 0}); }, true, {1, 1, 12}, {1, 0, 0, 1}},
+        {"recoloured", [&] { a.GetComponent<Renderer>()->GetMaterial().SetColor("_BaseColor", {0, 0, 1, 1}); },
+         true, {1, 1, 12}, {0, 0, 1, 1}},
+        {"an object now walked before it",
+         [&] { scene.CreateObject("Before").SetSiblingIndex(0); Place(cube, {-1, 0, 10}).SetSiblingIndex(0); },
+         true, {1, 1, 12}, {0, 0, 1, 1}},
+        {"moved out of the view", [&] { a.GetTransform().SetPosition({-40, 0, 10}); }, false, {}, {}},
+        {"its mesh grown back into the view",
+         [&] {
+             for (Vec3& p : own->Positions) p.x *= 80;
+             own->MarkChanged();
+         },
+         true, {-40, 0, 10}, {0, 0, 1, 1}},
+        {"moved back", [&] { a.GetTransform().SetPosition({0, 0, 10}); }, true, {0, 0, 10}, {0, 0, 1, 1}},
+    };
+    for (const Step& step : steps) {
+        step.Change();
+        Frame();
+        bool found = false;
+        for (const auto& draw : MeshDraws()) {
+            auto positions = InstancePositions(draw);
+            auto colors = InstanceColors(draw);
+            for (size_t i = 0; i < positions.size(); ++i) {
+                if (colors[i] == Vec4(0, 1, 0, 1) || colors[i] == Vec4(1, 1, 1, 1)) continue;  // the others
+                found = true;
+                EXPECT_NEAR(glm::distance(Vec3(positions[i]), step.At), 0, 1e-4f) << step.Name;
+                EXPECT_EQ(colors[i], step.Color) << step.Name;
+            }
+        }
+        EXPECT_EQ(found, step.Seen) << step.Name;
+    }
+    // A shared material changed in place reaches every renderer that draws it.
+    GameObject& b = scene.CreateObject("Shared");
+    b.GetTransform().SetPosition({0, -1, 10});
+    b.AddComponent<MeshFilter>().SetSharedMesh(cube);
+    b.AddComponent<Renderer>().SharedMaterial = shared.get();
+    Frame();
+    shared->SetColor("_BaseColor", {0.25f, 0.5f, 0.75f, 1});
+    Frame();
+    bool seen = false;
+    for (const auto& draw : MeshDraws())
+        for (const Vec4& color : InstanceColors(draw)) seen = seen || color == Vec4(0.25f, 0.5f, 0.75f, 1);
+    EXPECT_TRUE(seen);
+}
+
 TEST_F(SceneRendererTest, OnlyEnabledRenderersOfActiveObjectsWithAMeshAreDrawn) {
     Place(cube, {0, 0, 10}).GetComponent<Renderer>()->SetEnabled(false);
     Place(cube, {1, 0, 10}).SetActive(false);

@@ -335,6 +335,46 @@ TEST_F(Text3DDrawing, ATextLiesCentredInItsObjectsPlaneAtItsScaleAndTheFarthestC
     EXPECT_NEAR(all.back().z, 5, 1e-4f);  // "near" last
 }
 
+TEST_F(Text3DDrawing, ATextKeptFromTheLastFrameFollowsItsTextSizePoseAndColour) {
+    Text3D& label = Label("+20", {0, 0, 10});
+    auto frame = [&] {
+        Frame();
+        const auto draws = TextDraws();
+        return draws.empty() ? std::vector<Vec3>{} : Positions(draws[0]);
+    };
+    auto middle = [](const std::vector<Vec3>& all) {
+        Vec3 lo(1e9f), hi(-1e9f);
+        for (const Vec3& p : all) lo = glm::min(lo, p), hi = glm::max(hi, p);
+        return std::pair{(lo + hi) * 0.5f, hi - lo};
+    };
+    const auto first = frame();
+    ASSERT_EQ(first.size(), 3u * 4);
+    EXPECT_EQ(frame(), first);  // nothing changed, the same quads
+
+    label.Value = "+2000";
+    const auto longer = frame();
+    ASSERT_EQ(longer.size(), 5u * 4);
+    EXPECT_GT(middle(longer).second.x, middle(first).second.x);
+
+    label.FontSize = 2;
+    const auto bigger = frame();
+    EXPECT_NEAR(middle(bigger).second.y, 2 * middle(longer).second.y, 0.05f);
+
+    label.Owner().GetTransform().SetPosition({1, 2, 12});
+    const auto moved = frame();
+    EXPECT_NEAR(glm::distance(middle(moved).first, Vec3(1, 2, 12)), 0, 0.3f);
+    EXPECT_NEAR(glm::distance(middle(moved).second, middle(bigger).second), 0, 1e-4f);
+
+    label.Color = {1, 0, 0, 1};
+    Frame();
+    const auto draws = TextDraws();
+    ASSERT_EQ(draws.size(), 1u);
+    auto bytes = device.BufferContents(draws[0].Bound.VertexBuffers[0]);
+    Vec4 color;
+    std::memcpy(&color, bytes.data() + 5 * 4, sizeof color);
+    EXPECT_EQ(color, Vec4(1, 0, 0, 1));
+}
+
 TEST(Text3DRenderer, AMissingFontLeavesTheRendererNotReadyAndSaysWhichFileAndWhereItComesFrom) {
     Gpu::NullDevice device;
     SceneRenderer renderer(device, c_shaders, "/no/such/font.ttf");
