@@ -4,15 +4,19 @@
 // of the same state sent a mesh (goal: none, a frame where nothing changed sends
 // nothing), and the renderer's time per frame (scene walk, culling, sorting,
 // packing the draws) against the simulation's time per frame in the same run
-// (goal: a ratio of at most 2). A second benchmark draws a sample of the frames
-// with the GL device on the offscreen context at 1080x1920, and reports the time
-// per drawn frame until the GPU (llvmpipe here) has finished it.
+// (goal: a ratio of at most 2), both in CPU time of the thread. A second benchmark
+// draws every tenth frame of each level with the GL device on the offscreen context
+// at 1080x1920, and reports the wall time per drawn frame until the GPU (llvmpipe
+// here) has finished it, with the machine's load at the end.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <string>
+
+#include <time.h>
 
 #include "bench/BotLevel.h"
 #include "engine/render/SceneRenderer.h"
@@ -24,6 +28,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+/// Seconds of CPU this thread has run: on a shared machine the process loses its core
+/// now and then, and wall time would count those gaps against whichever side was
+/// running. A reading costs about a microsecond, which falls on the renderer's side.
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
 struct LevelFigures {
     double SimulationSeconds = 0;
     double RenderSeconds = 0;
@@ -34,6 +47,14 @@ struct LevelFigures {
     int MeshUploads = 0;
 };
 
+/// The machine's load average over the last minute, or -1 where it cannot be read.
+double LoadAverage() {
+    std::ifstream file("/proc/loadavg");
+    double load = -1;
+    file >> load;
+    return file ? load : -1;
+}
+
 LevelFigures Play(const std::string& level, std::string& error) {
     Engine::Gpu::NullDevice device;
     Engine::SceneRenderer renderer(device, std::string(VOREL_ASSET_DIR) + "/shaders");
@@ -42,9 +63,9 @@ LevelFigures Play(const std::string& level, std::string& error) {
     const Engine::Viewport viewport{1080, 1920, {}};
     auto afterFrame = [&](Engine::World& world) {
         device.ClearRecord();
-        const auto start = Clock::now();
+        const double start = ThreadSeconds();
         const Engine::FrameStats stats = renderer.Draw(world, viewport);
-        f.RenderSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+        f.RenderSeconds += ThreadSeconds() - start;
         f.MostDrawCalls = std::max(f.MostDrawCalls, stats.DrawCalls);
         f.MostObjects = std::max(f.MostObjects, stats.Objects);
         f.MeshUploads += stats.MeshUploads;
@@ -53,11 +74,11 @@ LevelFigures Play(const std::string& level, std::string& error) {
         device.ClearRecord();
         if (renderer.Draw(world, viewport).MeshUploads != 0) ++f.UploadsOnRedraw;
     };
-    const auto start = Clock::now();
+    const double start = ThreadSeconds();
     VorelBench::PlayLevel(level, afterFrame, error);
-    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-    // The redraws took about as long as the measured draws: both come off the wall time.
-    f.SimulationSeconds = wall - 2 * f.RenderSeconds;
+    const double run = ThreadSeconds() - start;
+    // The redraws took about as long as the measured draws: both come off the run's time.
+    f.SimulationSeconds = run - 2 * f.RenderSeconds;
     return f;
 }
 
@@ -100,9 +121,11 @@ void BM_DrawLevelGl(benchmark::State& state) {
     }
     state.counters["gl_ms_per_frame"] = 1e3 * seconds / double(std::max(drawn, 1L));
     state.counters["frames_drawn"] = double(drawn);
+    // llvmpipe draws on threads of its own: the machine's load says how much of it had cores.
+    state.counters["load_average"] = LoadAverage();
 }
 
 }  // namespace
 
-BENCHMARK(BM_DrawLevelGl)->Arg(1)->Arg(14)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DrawLevelGl)->DenseRange(1, 20)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DrawLevel)->DenseRange(1, 20)->Unit(benchmark::kMillisecond)->Iterations(1);
