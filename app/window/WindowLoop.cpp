@@ -57,14 +57,24 @@ bool WindowLoop::Turn() {
     while (!_quit && _events.Poll(event)) Handle(event);
     if (_quit) return false;
     const int due = StepsDue();
-    for (int i = 0; i < due && !_session.Done(); ++i) _session.Step();
+    for (int i = 0; i < due && !_session.Done(); ++i) {
+        // Only the last step's two poses are drawn between.
+        const bool last = i == due - 1;
+        if (last) _blend.Remember(_session.World().GetScene());
+        _session.Step();
+        if (last) _blend.Settle();
+    }
     if (_session.Done()) return false;
     if (_paused) return true;
     _surface.MakeCurrent();
+    _blend.Apply(DrawnShare());
     _lastFrame = _painter->Draw(_surface, _session.World());
+    _blend.Restore();
     _surface.Present();
     return true;
 }
+
+float WindowLoop::DrawnShare() const { return static_cast<float>(std::clamp(_owed / _session.Dt(), 0.0, 1.0)); }
 
 void WindowLoop::Handle(const Engine::Platform::PlatformEvent& event) {
     switch (event.Type) {

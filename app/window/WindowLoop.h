@@ -1,14 +1,17 @@
 #pragma once
 // The window's frame loop. Real time decides how many frames are due, but each
 // frame is the same fixed step the headless runner takes, in the same order, so a
-// run in a window is the run headless: real time only decides when. Hidden or
-// minimised, the game's time stands still and no frame is drawn.
+// run in a window is the run headless: real time only decides when. A frame drawn
+// between two steps shows what moved in the last one between its two poses
+// (PoseBlend), put back before the next step. Hidden or minimised, the game's time
+// stands still and no frame is drawn.
 
 #include <filesystem>
 #include <memory>
 
 #include "app/GameSession.h"
 #include "app/window/FramePainter.h"
+#include "engine/frame/PoseBlend.h"
 #include "engine/platform/EventFingerSource.h"
 #include "engine/platform/EventKeySource.h"
 #include "engine/platform/IClock.h"
@@ -39,6 +42,11 @@ public:
     bool Paused() const { return _paused; }
     /// What the last frame drawn cost.
     const Engine::FrameStats& LastFrame() const { return _lastFrame; }
+    /// How far past the last step the frame is drawn, in steps (0..1): the moved
+    /// objects are drawn that share of the way from their pose before it to after it.
+    float DrawnShare() const;
+    /// The poses drawn between the last two steps.
+    const Engine::PoseBlend& Blend() const { return _blend; }
 
 private:
     void Handle(const Engine::Platform::PlatformEvent& event);
@@ -51,6 +59,7 @@ private:
     std::shared_ptr<Engine::Platform::EventFingerSource> _fingers;
     std::shared_ptr<Engine::Platform::EventKeySource> _keys;
     std::unique_ptr<FramePainter> _painter;
+    Engine::PoseBlend _blend;
     Engine::FrameStats _lastFrame;
     double _lastTime = 0;
     double _owed = 0;  ///< real seconds not yet stepped

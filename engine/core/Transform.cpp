@@ -31,6 +31,13 @@ void Transform::SetLocalRotation(const Quat& r) {
     MarkDirty();
 }
 
+void Transform::SetLocalPose(const LocalPose& pose) {
+    _localPosition = pose.Position;
+    _localRotation = pose.Rotation;
+    _localScale = pose.Scale;
+    MarkDirty();
+}
+
 void Transform::SetLocalScale(const Vec3& s) {
     _localScale = s;
     MarkDirty();

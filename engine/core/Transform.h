@@ -31,6 +31,18 @@ public:
     Vec3 LocalEulerAngles() const { return Engine::EulerAngles(_localRotation); }
     void SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(Euler(degrees)); }
 
+    /// The local position, rotation and scale together, exactly as stored.
+    struct LocalPose {
+        Vec3 Position{0};
+        Quat Rotation = c_identity;
+        Vec3 Scale{1};
+        bool operator==(const LocalPose&) const = default;
+    };
+    LocalPose GetLocalPose() const { return {_localPosition, _localRotation, _localScale}; }
+    /// Sets all three at once, the rotation as given (not normalised again), so that a
+    /// pose taken by GetLocalPose goes back bit for bit; the rotation must be of unit length.
+    void SetLocalPose(const LocalPose& pose);
+
     Vec3 Position() const;
     Quat Rotation() const;
     /// World scale as the product of the scales up the chain (exact without skew).
