@@ -51,7 +51,7 @@ void DrawList::BuildOpaque() {
     for (size_t i = 0; i < _keys.size(); ++i) {
         const Key& k = _keys[i];
         if (i == 0 || !SameLook(k, _keys[i - 1])) {
-            _groups.push_back({k.Pipeline, k.Mesh, int(i), 0, k.Block});
+            _groups.push_back({k.Pipeline, k.Mesh, int(i), 0, k.Block, k.Distance});
             _order.push_back(int(_groups.size() - 1));
         }
         ++_groups.back().Count;
@@ -77,7 +77,8 @@ void DrawList::BuildTransparent() {
     for (size_t i = 0; i < _keys.size(); ++i) {
         const Key& k = _keys[i];
         if (i == 0 || !SameLook(k, _keys[i - 1]))
-            _transparentBatches.push_back({k.Pipeline, k.Mesh, int(_instances.size() / c_instanceFloats), 0, k.Block});
+            _transparentBatches.push_back(
+                {k.Pipeline, k.Mesh, int(_instances.size() / c_instanceFloats), 0, k.Block, k.Distance});
         ++_transparentBatches.back().Count;
         Pack(_transparent[size_t(k.Item)]);
     }

@@ -31,6 +31,7 @@ struct DrawBatch {
     int First = 0;
     int Count = 0;
     int Block = -1;  ///< the item's own uniform block (a batch of one), or -1
+    float Distance = 0;  ///< of its first item: for transparent batches, the farthest
 };
 
 class DrawList {

@@ -148,7 +148,8 @@ private:
                  const GpuMesh& mesh, const Vec3& center, float radius, const Surface& surface);
     void CollectShadows(const Frustum& frustum);
     void DrawSky(const View& view);
-    void DrawBatches(const std::vector<DrawBatch>& batches, const View& view);
+    /// Draws `batches` in order; `amongTexts`: the 3D texts farther than each go before it.
+    void DrawBatches(const std::vector<DrawBatch>& batches, const View& view, bool amongTexts = false);
     void DrawShadows(const View& view);
     std::vector<float> LitUniforms(const View& view) const;
 
@@ -469,12 +470,14 @@ void SceneRendererImpl::DrawSky(const View& view) {
     _device.Draw(0, 3);
 }
 
-void SceneRendererImpl::DrawBatches(const std::vector<DrawBatch>& batches, const View& view) {
+void SceneRendererImpl::DrawBatches(const std::vector<DrawBatch>& batches, const View& view, bool amongTexts) {
     if (batches.empty()) return;
     const std::vector<float> uniforms = LitUniforms(view);
     std::vector<float> own;
     int applied = -1;
     for (const DrawBatch& batch : batches) {
+        // The texts behind this see-through batch go first, so that it covers them.
+        if (amongTexts && _texts.Draw(view.ViewProjection, view.Position, _lighting, batch.Distance)) applied = -1;
         if (batch.Pipeline != applied) {
             const Look& look = _looks[size_t(batch.Pipeline / 2)];
             _device.ApplyPipeline(batch.Pipeline % 2 ? look.Transparent : look.Opaque);
@@ -548,7 +551,7 @@ FrameStats SceneRendererImpl::Draw(World& world, const Viewport& viewport) {
             DrawShadows(view);
             _glow.Draw(view.ViewProjection, view.Position, view.Rotation * Vec3(1, 0, 0),
                        view.Rotation * Vec3(0, 1, 0), _time);
-            DrawBatches(_list.Transparent(), view);
+            DrawBatches(_list.Transparent(), view, true);
         }
         _texts.Draw(view.ViewProjection, view.Position, _lighting);
         _particles.Draw(particleView);

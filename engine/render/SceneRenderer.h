@@ -40,7 +40,7 @@ public:
 
     /// Draws one frame in one pass on the viewport's target: the sky, the opaque
     /// objects front to back, the blob shadows, the transparent objects back to
-    /// front, the 3D texts; repeated meshes of the same look in one instanced draw; renderers
+    /// front with the 3D texts among them; repeated meshes of the same look in one instanced draw; renderers
     /// outside the camera's view left out. Call after the world's step.
     FrameStats Draw(World& world, const Viewport& viewport);
 

@@ -105,6 +105,9 @@ void TextRenderer::DropGone() {
 int TextRenderer::Prepare(std::span<const Text3D* const> texts, const Vec3& eye, const Mat4& viewProjection) {
     _vertexData.clear();
     _quads = 0;
+    _sentEnds.clear();
+    _text = 0;
+    _quadsDrawn = 0;
     if (!_ready) return 0;
     DropGone();
     const Frustum frustum(viewProjection);
@@ -141,8 +144,12 @@ int TextRenderer::Prepare(std::span<const Text3D* const> texts, const Vec3& eye,
         }
         _vertexData.insert(_vertexData.end(), laid.Vertices.begin(), laid.Vertices.end());
         _quads += laid.Block.Quads.size();
+        _sentEnds.push_back({p.Distance, _quads});
     }
-    if (_quads > 0 && !(EnsureIndices(_quads) && _vertices.Send(std::span<const float>(_vertexData)))) _quads = 0;
+    if (_quads > 0 && !(EnsureIndices(_quads) && _vertices.Send(std::span<const float>(_vertexData)))) {
+        _quads = 0;
+        _sentEnds.clear();
+    }
     return _quads > 0 ? int(_placed.size()) : 0;
 }
 
@@ -180,8 +187,14 @@ bool TextRenderer::EnsureIndices(size_t quads) {
     return true;
 }
 
-void TextRenderer::Draw(const Mat4& viewProjection, const Vec3& eye, const SceneLighting& light) {
-    if (!_ready || _quads == 0) return;
+bool TextRenderer::Draw(const Mat4& viewProjection, const Vec3& eye, const SceneLighting& light, float nearest) {
+    if (!_ready || _quads == 0) return false;
+    size_t end = _text;
+    while (end < _sentEnds.size() && _sentEnds[end].first > nearest) ++end;
+    if (end == _text) return false;
+    const size_t first = _quadsDrawn;
+    _quadsDrawn = _sentEnds[end - 1].second;
+    _text = end;
     // The glyph's edge and the outline's, as distance values in 0..1.
     const float edge = float(FontAtlas::c_edge) / 255.0f;
     const float outlinePixels = std::min(c_outlineLines * _atlas->PixelsPerLine(), float(_atlas->Padding()) - 1);
@@ -197,7 +210,8 @@ void TextRenderer::Draw(const Mat4& viewProjection, const Vec3& eye, const Scene
     _device.ApplyPipeline(_pipeline);
     _device.ApplyBindings(b);
     _device.ApplyUniforms(u);
-    _device.Draw(0, int(_quads * 6));
+    _device.Draw(int(first * 6), int((_quadsDrawn - first) * 6));
+    return true;
 }
 
 }  // namespace Engine

@@ -4,8 +4,8 @@
 // read from whichever side the camera is on, so a label on a door faces the
 // camera coming down the track. White glyphs get a dark outline from the atlas's
 // distances, so they read on the bright world; they are depth-tested against the
-// world but write no depth, and every text of a frame goes out in one draw,
-// farthest first.
+// world but write no depth, farthest first, in one draw between each two see-through
+// objects that stand among them.
 
 #include <memory>
 #include <span>
@@ -56,9 +56,12 @@ public:
     /// as seen from `eye`, and sends their quads; call before the pass. Returns how
     /// many texts will be drawn.
     int Prepare(std::span<const Text3D* const> texts, const Vec3& eye, const Mat4& viewProjection);
-    /// Draws what Prepare sent in one draw, fogged as `light` says; call in the pass
-    /// after the transparent objects.
-    void Draw(const Mat4& viewProjection, const Vec3& eye, const SceneLighting& light);
+    /// Draws, in one draw, those texts Prepare sent and no Draw has drawn yet that are
+    /// farther from the eye than `nearest` (all that are left by default), fogged as
+    /// `light` says. Called in the pass among the transparent objects, before each of
+    /// them with its distance, so that a text and a see-through thing cover each other
+    /// as they stand, and once after them. Returns whether it drew.
+    bool Draw(const Mat4& viewProjection, const Vec3& eye, const SceneLighting& light, float nearest = -1);
 
 private:
     bool Fail(std::string error);
@@ -109,6 +112,10 @@ private:
     size_t _indexQuads = 0;      ///< quads the index buffer covers
     std::vector<float> _vertexData;
     size_t _quads = 0;           ///< quads sent by the last Prepare
+    /// The distance of each text sent and where its quads end, farthest first.
+    std::vector<std::pair<float, size_t>> _sentEnds;
+    size_t _text = 0;            ///< the first text sent not drawn yet
+    size_t _quadsDrawn = 0;      ///< the quads of the texts before it
 };
 
 }  // namespace Engine

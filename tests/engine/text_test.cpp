@@ -11,6 +11,9 @@
 #include "engine/frame/World.h"
 #include "engine/fx/CameraBrain.h"
 #include "engine/fx/FxTypes.h"
+#include "engine/mesh/MeshFilter.h"
+#include "engine/mesh/Shapes.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/TextRenderer.h"
@@ -373,6 +376,30 @@ TEST_F(Text3DDrawing, ATextKeptFromTheLastFrameFollowsItsTextSizePoseAndColour) 
     Vec4 color;
     std::memcpy(&color, bytes.data() + 5 * 4, sizeof color);
     EXPECT_EQ(color, Vec4(1, 0, 0, 1));
+}
+
+TEST_F(Text3DDrawing, TextsAndSeeThroughThingsCoverEachOtherAsTheyStand) {
+    // A curtain half way down the view: one label behind it, two before it.
+    GameObject& curtain = scene.CreateObject("Curtain");
+    curtain.GetTransform().SetPosition({0, 0, 10});
+    curtain.AddComponent<MeshFilter>().SetSharedMesh(std::shared_ptr<Mesh>(Shapes::Box({4, 4, 0.1f})));
+    curtain.AddComponent<Renderer>().GetMaterial().SetColor("_BaseColor", {1, 0, 1, 0.5f});
+    Label("far", {0, 0, 15});
+    Label("+1", {0.5f, 0, 6});
+    Label("+2", {-0.5f, 0, 5});
+    const FrameStats stats = Frame();
+    EXPECT_EQ(stats.Texts, 3);
+    std::vector<std::string> order;
+    std::vector<int> counts;
+    for (const auto& d : device.Draws()) {
+        if (d.Bound.Textures[0]) order.push_back("text"), counts.push_back(d.Count);
+        else if (d.Bound.IndexBuffer) order.push_back("curtain");
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"text", "curtain", "text"}));
+    ASSERT_EQ(counts.size(), 2u);
+    EXPECT_EQ(counts[0], 3 * 6);      // "far" behind the curtain
+    EXPECT_EQ(counts[1], 2 * 2 * 6);  // "+1" and "+2" over it
+    EXPECT_EQ(stats.Refusals, 0) << device.LastError();
 }
 
 TEST(Text3DRenderer, AMissingFontLeavesTheRendererNotReadyAndSaysWhichFileAndWhereItComesFrom) {
