@@ -4,6 +4,10 @@
 // the next level started. The window's run writes the headless run's transcript for
 // the same script and seed, and leaves the same "Level" and "Money" stored.
 // (By hand in a real window: see "--fingers" in docs/command-line.md.)
+//
+// It is the one test that draws a whole level, some 380 frames of eight steps each,
+// and so the slowest of the window's: about 12 s in the dev build and a minute under
+// the sanitizers on a busy machine, nearly all of it llvmpipe and the renderer.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
