@@ -18,9 +18,12 @@
 #include "engine/storage/MemorySettingsStore.h"
 #include "engine/storage/SqliteSettingsStore.h"
 #include "engine/storage/TextSettingsStore.h"
+#include "tests/engine/FileBytes.h"
 
 namespace fs = std::filesystem;
 using Engine::LogCapture;
+using EngineTest::ReadBytes;
+using EngineTest::WriteBytes;
 using Engine::LogLevel;
 using Engine::LogLine;
 
@@ -49,15 +52,6 @@ protected:
 private:
     fs::path _folder;
 };
-
-std::string ReadBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& file, const std::string& bytes) {
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 void OverwriteBytes(const fs::path& file, std::streamoff offset, const std::string& bytes) {
     std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);

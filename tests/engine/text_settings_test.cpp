@@ -12,9 +12,12 @@
 #include "engine/log/Log.h"
 #include "engine/storage/SettingsText.h"
 #include "engine/storage/TextSettingsStore.h"
+#include "tests/engine/FileBytes.h"
 
 namespace fs = std::filesystem;
 using Engine::LogCapture;
+using EngineTest::ReadBytes;
+using EngineTest::WriteBytes;
 using Engine::LogLevel;
 using Engine::LogLine;
 using Engine::TextSettingsStore;
@@ -43,15 +46,6 @@ protected:
 private:
     fs::path _folder;
 };
-
-std::string ReadBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& file, const std::string& bytes) {
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 using Pairs = std::vector<std::pair<std::string, int32_t>>;
 

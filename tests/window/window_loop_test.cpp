@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <deque>
 #include <filesystem>
 #include <sstream>
 
 #include "app/GameSession.h"
 #include "app/window/WindowLoop.h"
+#include "WindowHarness.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/platform/OffscreenContext.h"
@@ -27,30 +27,8 @@ namespace fs = std::filesystem;
 using namespace Engine::Platform;
 using Vorel::App::GameSession;
 using Vorel::App::WindowLoop;
-
-class HandEvents final : public IEventSource {
-public:
-    bool Poll(PlatformEvent& event) override {
-        if (Waiting.empty()) return false;
-        event = Waiting.front();
-        Waiting.pop_front();
-        return true;
-    }
-    void Push(PlatformEventType type, Engine::Vec2 at = {0, 0}) {
-        PlatformEvent e;
-        e.Type = type;
-        e.Pointer = c_mousePointer;
-        e.Position = at;
-        Waiting.push_back(e);
-    }
-    std::deque<PlatformEvent> Waiting;
-};
-
-class HandClock final : public IClock {
-public:
-    double Seconds() override { return Now; }
-    double Now = 100;
-};
+using WindowTest::HandClock;
+using WindowTest::HandEvents;
 
 struct SeenFinger {
     long Frame;

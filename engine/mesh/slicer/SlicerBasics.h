@@ -4,9 +4,9 @@
 // a compiler without them builds the same code, only placed differently.
 
 #include <cstdint>
-#include <cstring>
 #include <limits>
-#include <type_traits>
+
+#include "engine/core/BitCast.h"
 
 #if defined(__GNUC__) || defined(__clang__)
 /// Kept out of line: its loop keeps its values in registers, or its code stays
@@ -33,15 +33,5 @@ inline constexpr uint32_t c_none = std::numeric_limits<uint32_t>::max();
 // once whether it goes over whole, and where to.
 inline constexpr uint32_t c_above = 1u << 30, c_below = 2u << 30, c_nearPlane = 3u << 30;
 inline constexpr uint32_t c_whereMask = 3u << 30, c_slotMask = ~c_whereMask;
-
-/// The bits of `from` read as a `To`: std::bit_cast, which the browser build's
-/// older standard library lacks.
-template <class To, class From>
-To BitCast(const From& from) {
-    static_assert(sizeof(To) == sizeof(From) && std::is_trivially_copyable_v<From> && std::is_trivially_copyable_v<To>);
-    To to;
-    std::memcpy(&to, &from, sizeof to);
-    return to;
-}
 
 }  // namespace Engine::MeshSlicer::Detail
