@@ -69,8 +69,11 @@ void World::RunHooks(Phase phase) {
     for (size_t i = 0; i < hooks.size(); ++i) hooks[i]();
 }
 
+float World::MaxDeltaTime() const { return std::max(_options.MaxDeltaTime, _clock.FixedDeltaTime); }
+
 void World::Step(float unscaledDelta) {
-    _clock.BeginFrame(unscaledDelta);
+    // Not a number counts as the longest frame too: it would poison every clock after it.
+    _clock.BeginFrame(unscaledDelta <= MaxDeltaTime() ? unscaledDelta : MaxDeltaTime());
     // Timers started in this frame's steps count from this frame's time, not the last one's.
     _scheduler.BeginFrame(_clock.Time);
 

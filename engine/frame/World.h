@@ -28,6 +28,10 @@ struct WorldOptions {
     uint64_t Seed = 0;
     float FixedDeltaTime = 1.0f / 60.0f;  ///< seconds of game time per fixed step
     int MaxFixedStepsPerFrame = 8;        ///< a long frame drops steps beyond this
+    /// Seconds a frame may stand for, never less than one fixed step: a longer frame (a
+    /// stall, a window out of sight) counts as this long, so that the game slows for a
+    /// moment rather than moving everything in one jump past what it should have met.
+    float MaxDeltaTime = 0.1f;
 };
 
 class World {
@@ -62,12 +66,15 @@ public:
         return system;
     }
 
-    /// Runs one frame of `unscaledDelta` seconds, in this order: fixed steps
+    /// Runs one frame of `unscaledDelta` seconds (at most the options' MaxDeltaTime, or
+    /// one fixed step if that is longer), in this order: fixed steps
     /// (fixed updates, physics, trigger callbacks); input; first-frame and per-frame
     /// steps; routines resuming after a frame or a wait; timers and per-frame
     /// streams; tweens; late per-frame steps; render; routines waiting for the end
     /// of the frame; destroyed objects removed.
     void Step(float unscaledDelta);
+    /// The longest frame Step takes, in seconds: a longer one counts as this long.
+    float MaxDeltaTime() const;
     /// Runs `frames` frames of `delta` seconds each.
     void Run(int frames, float delta);
 

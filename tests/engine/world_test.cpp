@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -19,6 +21,15 @@ public:
 
 private:
     const Engine::World** _seen;
+};
+
+/// Moves its object along z at a steady speed each frame, as the gem runs down the track.
+class Runner : public Engine::Component {
+public:
+    float Speed = 8;  ///< units per second
+    int FixedSteps = 0;
+    void Update() override { GetTransform().Translate({0, 0, Speed * Engine::Time::DeltaTime()}); }
+    void FixedUpdate() override { ++FixedSteps; }
 };
 
 struct DestroyOrder {
@@ -59,6 +70,55 @@ TEST(WorldTest, DestroyingWorldsInAnyOrderLeavesTheNewestLiveOneCurrent) {
         }
         EXPECT_THROW(Engine::World::Current(), std::logic_error);
     }
+}
+
+TEST(WorldTest, ALongFrameCountsAsTheLongestFrameSoNothingJumps) {
+    constexpr float c_step = 1.0f / 60.0f;
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* Name;
+        float Delta;       ///< what the loop says the frame took
+        float Counted;     ///< what the game's clock takes it for
+        int FixedSteps;    ///< physics steps the frame runs
+    } cases[] = {
+        {"one step", c_step, c_step, 1},
+        {"a tenth of a second", 0.1f, 0.1f, 6},
+        {"a stall of five seconds", 5.0f, 0.1f, 6},
+        {"a window hidden for an hour", 3600.0f, 0.1f, 6},
+        {"an endless frame", inf, 0.1f, 6},
+        {"a frame time that is not a number", std::nanf(""), 0.1f, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Engine::World world({.FixedDeltaTime = c_step});
+        auto& runner = world.GetScene().CreateObject("gem").AddComponent<Runner>();
+        world.Step(c_step);  // the first frame, in which the runner starts
+        const float before = runner.GetTransform().Position().z;
+        const int stepsBefore = runner.FixedSteps;
+        world.Step(c.Delta);
+        EXPECT_FLOAT_EQ(world.GetClock().UnscaledDeltaTime, c.Counted);
+        EXPECT_FLOAT_EQ(world.GetClock().DeltaTime, c.Counted);
+        EXPECT_DOUBLE_EQ(world.GetClock().Time, double(c_step) + double(c.Counted));
+        // At the track's 8 units a second, under a gate's depth of one unit in the frame.
+        EXPECT_NEAR(runner.GetTransform().Position().z - before, 8 * c.Counted, 1e-4);
+        EXPECT_EQ(runner.FixedSteps - stepsBefore, c.FixedSteps);
+        world.Step(c_step);  // and the frame after is an ordinary one
+        EXPECT_FLOAT_EQ(world.GetClock().DeltaTime, c_step);
+    }
+}
+
+TEST(WorldTest, ACoarseFixedStepIsNeverCutShort) {
+    // A headless run of half-second frames: each frame is one whole fixed step, longer than the clamp.
+    Engine::World world({.FixedDeltaTime = 0.5f});
+    auto& runner = world.GetScene().CreateObject("gem").AddComponent<Runner>();
+    world.Step(0.5f);  // the first frame, in which the runner starts
+    const int stepsBefore = runner.FixedSteps;
+    world.Run(4, 0.5f);
+    EXPECT_DOUBLE_EQ(world.GetClock().Time, 2.5);
+    EXPECT_EQ(runner.FixedSteps - stepsBefore, 4);
+    EXPECT_FLOAT_EQ(world.MaxDeltaTime(), 0.5f);
+    world.Step(30.0f);
+    EXPECT_FLOAT_EQ(world.GetClock().DeltaTime, 0.5f);
 }
 
 }  // namespace
