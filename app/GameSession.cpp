@@ -15,10 +15,14 @@
 #include "app/EngineSetup.h"
 #include "app/FingerScript.h"
 #include "app/PlaySummary.h"
+#include "app/Recording.h"
+#include "app/Replay.h"
+#include "app/RunRecorder.h"
 #include "app/SettingsStoreOpen.h"
 #include "app/Transcript.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
+#include "engine/storage/MemorySettingsStore.h"
 #include "engine/storage/Settings.h"
 #include "sdk/Ads/AdNetwork.h"
 #include "sdk/Analytics/AnalyticsFolder.h"
@@ -132,7 +136,7 @@ int GameSession::Load() {
     Vorel::Flow::LevelValidator::Register(_assets);
     if (options.Transcript) _transcript = std::make_unique<Transcript>(_out, _world, _assets);
 
-    std::unique_ptr<Engine::ISettingsStore> store = OpenSettingsStore(options.DataDir);
+    std::unique_ptr<Engine::ISettingsStore> store = OpenSettings();
     _world.Get<Engine::SettingsSystem>().SetStore(_transcript ? _transcript->Observe(std::move(store)) : std::move(store));
     Vorel::Sdk::SetAnalyticsDataFolder(options.DataDir);
     if (!options.RemoteConfigFile.empty()) Vorel::Sdk::RemoteConfig::Instance().LoadFile(options.RemoteConfigFile);
@@ -166,6 +170,10 @@ int GameSession::Load() {
         return 1;
     }
 
+    if (options.Replay) Replay::Attach(options.Replay, _world);
+    if (!options.RecordFile.empty())
+        if (int code = StartRecording()) return code;
+
     if (options.Summary) _summary = std::make_unique<PlaySummary>(_transcript ? _err : _out, _world);
     if (!options.Autoplay.empty())
         _bot = std::make_unique<Autoplay>(_world, *_fingers, *ParseAutoplayMode(options.Autoplay), options.Seed);
@@ -184,10 +192,51 @@ int GameSession::Load() {
     return 0;
 }
 
+std::unique_ptr<Engine::ISettingsStore> GameSession::OpenSettings() const {
+    if (!_options.Replay) return OpenSettingsStore(_options.DataDir);
+    // A replay starts from the recorded progress and keeps the player's own untouched.
+    auto store = std::make_unique<Engine::MemorySettingsStore>();
+    for (auto& [key, value] : _options.Replay->Header.Settings) store->SetInt(key, value);
+    return store;
+}
+
+int GameSession::StartRecording() {
+    const HeadlessOptions& options = _options;
+    RecordingHeader header;
+    header.Seed = options.Seed;
+    header.Dt = options.Dt;
+    header.Scene = options.Scene;
+    header.Ads = options.Ads;
+    header.ReviewError = options.ReviewError;
+    header.AppKey = options.AppKey;
+    auto named = [](const std::filesystem::path& file) {
+        return RecordedFile{file.string(), HashFile(file).value_or("")};
+    };
+    if (!options.DebugLevel.empty()) header.DebugLevel = named(options.DebugLevel);
+    if (!options.RemoteConfigFile.empty()) header.RemoteConfig = named(options.RemoteConfigFile);
+    header.Settings = _world.Get<Engine::SettingsSystem>().Store().All();
+    header.LevelData = PrintLevelData(options.AssetDir);
+    try {
+        _recorder = std::make_unique<RunRecorder>(options.RecordFile, header);
+    } catch (const RecordingError& e) {
+        _err << "vorel: " << e.what() << "\n";
+        return 2;
+    }
+    return 0;
+}
+
+float GameSession::NextFrameTime() const {
+    return _options.Replay ? _options.Replay->InputOf(_ran + 1).Dt : _options.Dt;
+}
+
 void GameSession::Step() {
     if (_bot) _bot->BeforeFrame();
-    _world.Step(_options.Dt);
+    // Every source is in place by the first frame, the window's too: the recorder goes in front of them.
+    if (_recorder && _ran == 0) _recorder->Attach(_world);
+    const float dt = NextFrameTime();
+    _world.Step(dt);
     ++_ran;
+    if (_recorder) _recorder->AfterFrame(_world.GetClock().FrameCount, dt);
     if (_summary) _summary->AfterFrame();
     if (_options.AfterFrame) _options.AfterFrame(_world);
 }
@@ -203,11 +252,16 @@ int GameSession::Finish() {
     std::ostream& closing = _transcript ? _err : _out;
     closing << "vorel: ran " << _ran << " frames (" << _world.GetClock().Time << " s of game time) of "
             << _options.Scene << "\n";
+    const bool recorded = !_recorder || _recorder->Finish(_ran);
     if (_bot && (_options.Levels || !_timed) && !GoalReached() && _ran >= _frames) {
         // The bot did not do what was asked: say so, and fail the run.
         _err << "vorel: autoplay won " << _bot->LevelsCompleted() << " of " << _levels << " levels in "
              << _world.GetClock().Time << " s of game time\n";
         return 3;
+    }
+    if (!recorded) {
+        _err << "vorel: --record " << _options.RecordFile.string() << ": the recording could not be written whole\n";
+        return 1;
     }
     return 0;
 }

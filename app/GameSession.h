@@ -11,12 +11,14 @@
 #include "app/Runner.h"
 #include "engine/frame/World.h"
 #include "engine/input/ScriptedFingerSource.h"
+#include "engine/storage/ISettingsStore.h"
 #include "engine/template/AssetDatabase.h"
 
 namespace Vorel::App {
 
 class Autoplay;
 class PlaySummary;
+class RunRecorder;
 class Transcript;
 
 class GameSession {
@@ -30,7 +32,8 @@ public:
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;
 
-    /// One frame: the bot's turn, the world's fixed step, the summary and AfterFrame.
+    /// One frame: the bot's turn, the world's fixed step (a replay's recorded frame time),
+    /// the recording of its input, the summary and AfterFrame.
     void Step();
     /// Whether the run is over: its frames are run or the bot has won what was asked.
     /// A session opened with `untimed` ends only with the bot's goal.
@@ -41,7 +44,8 @@ public:
     long Frames() const { return _ran; }
     /// Frames the run lasts (for a timed run), as the options ask.
     long FramesToRun() const { return _frames; }
-    /// The closing line, and the exit code: 3 when the bot fell short of its levels, else 0.
+    /// The closing line, and the exit code: 3 when the bot fell short of its levels, 1 when
+    /// the recording could not be written whole, else 0.
     int Finish();
 
     /// The world played.
@@ -52,6 +56,9 @@ public:
 private:
     GameSession(const HeadlessOptions& options, std::ostream& out, std::ostream& err);
     int Load();
+    std::unique_ptr<Engine::ISettingsStore> OpenSettings() const;
+    int StartRecording();
+    float NextFrameTime() const;
     bool GoalReached() const;
 
     HeadlessOptions _options;
@@ -63,6 +70,7 @@ private:
     std::shared_ptr<Engine::ScriptedFingerSource> _fingers;
     std::unique_ptr<PlaySummary> _summary;
     std::unique_ptr<Autoplay> _bot;
+    std::unique_ptr<RunRecorder> _recorder;
     bool _timed = true;
     int _levels = 1;
     long _frames = 0;

@@ -16,6 +16,7 @@
 #include "app/EngineSetup.h"
 #include "app/Frontends.h"
 #include "app/GameSession.h"
+#include "app/Replay.h"
 #include "app/SettingsStoreOpen.h"
 #include "engine/platform/PixelSize.h"
 #include "engine/storage/DataFolder.h"
@@ -137,6 +138,21 @@ std::optional<std::string> CheckDrawOptions(const DrawOptions& draw, bool headle
     return std::nullopt;
 }
 
+/// `--replay FILE`: the recording says how the run was played, so only what to show of it may be given.
+int RunReplayCommand(const CLI::App& app, const std::string& file, HeadlessOptions given, const std::string& dataDir,
+                     const std::string& assetDir) {
+    for (const char* option : {"--frames", "--seconds", "--dt", "--seed", "--scene", "--remote-config", "--ads",
+                               "--review-error", "--app-key", "--debug-level", "--tap", "--fingers", "--autoplay",
+                               "--levels", "--record", "--window", "--fullscreen", "--screenshot", "--at", "--size"})
+        if (app.count(option) > 0) {
+            std::cerr << "vorel: --replay plays the recorded run as it was made; leave out " << option << "\n";
+            return 2;
+        }
+    given.AssetDir = assetDir;
+    if (app.count("--data-dir") > 0) given.DataDir = dataDir;
+    return Replay::Run(file, given, std::cout, std::cerr);
+}
+
 }  // namespace
 
 int RunCommandLine(int argc, char** argv, const Frontends& frontends) {
@@ -185,6 +201,10 @@ int RunCommandLine(int argc, char** argv, const Frontends& frontends) {
                                     "Readable lines of each level as it goes (on by default with --autoplay "
                                     "unless --transcript is given)");
 
+    std::string recordFile, replayFile;
+    app.add_option("--record", recordFile, "Save the run's seed, options and every frame's input to this file");
+    auto* replayOpt = app.add_option("--replay", replayFile, "Play a recorded run back headless (see --record)");
+
     DrawOptions draw;
     auto* windowOpt = app.add_option("--window", draw.Window,
                                      "Window size in pixels, WIDTHxHEIGHT (default 540x960, a portrait phone)");
@@ -223,6 +243,7 @@ int RunCommandLine(int argc, char** argv, const Frontends& frontends) {
     }
     if (*set) return SetSetting(dataDir, key, value, std::cout, std::cerr);
     if (*settings) return PrintSettings(dataDir, std::cout);
+    if (*replayOpt) return RunReplayCommand(app, replayFile, headless, dataDir, assetDir);
     draw.WindowGiven = windowOpt->count() > 0;
     draw.ScreenshotGiven = screenshotOpt->count() > 0;
     draw.AtGiven = atOpt->count() > 0;
@@ -270,6 +291,7 @@ int RunCommandLine(int argc, char** argv, const Frontends& frontends) {
     if (*secondsOpt) headless.Seconds = seconds;
     headless.DataDir = dataDir;
     headless.AssetDir = assetDir;
+    headless.RecordFile = recordFile;
     if (draw.ScreenshotGiven) {
         screenshot.File = draw.Screenshot;
         screenshot.At = draw.At;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@ class World;
 }
 
 namespace Vorel::App {
+
+class Recording;
 
 struct HeadlessOptions {
     std::optional<long> Frames;     ///< frames to run; exclusive with Seconds
@@ -36,6 +39,8 @@ struct HeadlessOptions {
     bool Summary = false;  ///< readable lines of each level (app/PlaySummary.h); beside a transcript on standard error
     bool UntilClosed = false;  ///< a window: without Frames or Seconds the run lasts until the window closes
     std::function<void(Engine::World&)> AfterFrame;  ///< called after every frame, for tests and tools; may be empty
+    std::filesystem::path RecordFile;  ///< the run's seed, options and every frame's input go here (app/RunRecorder.h)
+    std::shared_ptr<const Recording> Replay;  ///< plays this recording's input and settings (app/Replay.h); null: none
 };
 
 /// Game seconds an autoplay run may take per level asked for, when no time is given.

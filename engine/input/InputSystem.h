@@ -34,6 +34,8 @@ public:
     void SetSource(std::shared_ptr<IFingerSource> source);
     /// The source polled each frame, or null.
     IFingerSource* Source() const { return _source.get(); }
+    /// The same source, shared: for a source put in front of it (a recording) that must keep it alive.
+    const std::shared_ptr<IFingerSource>& SharedSource() const { return _source; }
 
     /// Screen size in pixels.
     Vec2 ScreenSize() const { return _screenSize; }

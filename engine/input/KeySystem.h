@@ -23,6 +23,8 @@ public:
     void SetSource(std::shared_ptr<IKeySource> source);
     /// The source polled each frame, or null.
     IKeySource* Source() const { return _source.get(); }
+    /// The same source, shared: for a source put in front of it (a recording) that must keep it alive.
+    const std::shared_ptr<IKeySource>& SharedSource() const { return _source; }
 
     /// True only in the frame the key went down.
     bool GetKeyDown(KeyCode key) const { return Test(_down, key); }
