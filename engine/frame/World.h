@@ -29,9 +29,9 @@ struct WorldOptions {
     float FixedDeltaTime = 1.0f / 60.0f;  ///< seconds of game time per fixed step
     int MaxFixedStepsPerFrame = 8;        ///< a long frame drops steps beyond this
     /// Seconds a frame may stand for, never less than one fixed step: a longer frame (a
-    /// stall, a window out of sight) counts as this long, so that the game slows for a
-    /// moment rather than moving everything in one jump past what it should have met.
-    float MaxDeltaTime = 0.1f;
+    /// stall, a window out of sight) counts as this long, as in the common engines, so
+    /// that the game slows for a moment rather than moving everything in one jump.
+    float MaxDeltaTime = 1.0f / 3.0f;
 };
 
 class World {

@@ -58,7 +58,7 @@ struct FrameGuard {
 
 /// A world with phase markers in front of the routine runner, and one host object.
 struct Stage {
-    World Game;
+    World Game{{.MaxDeltaTime = 1}};  // frames as long as a case asks: these time waits, not the long-frame clamp
     Probe Record;
     GameObject* Object = nullptr;
     Host* Owner = nullptr;

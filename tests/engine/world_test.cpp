@@ -9,6 +9,10 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/frame/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/SphereCollider.h"
 
 namespace EngineTest {
 namespace {
@@ -30,6 +34,15 @@ public:
     int FixedSteps = 0;
     void Update() override { GetTransform().Translate({0, 0, Speed * Engine::Time::DeltaTime()}); }
     void FixedUpdate() override { ++FixedSteps; }
+};
+
+/// Counts the trigger contacts of its object.
+class TriggerCount : public Engine::Component {
+public:
+    int Enters = 0;
+    int Exits = 0;
+    void OnTriggerEnter(Engine::Collider&) override { ++Enters; }
+    void OnTriggerExit(Engine::Collider&) override { ++Exits; }
 };
 
 struct DestroyOrder {
@@ -74,19 +87,21 @@ TEST(WorldTest, DestroyingWorldsInAnyOrderLeavesTheNewestLiveOneCurrent) {
 
 TEST(WorldTest, ALongFrameCountsAsTheLongestFrameSoNothingJumps) {
     constexpr float c_step = 1.0f / 60.0f;
+    constexpr float c_third = 1.0f / 3.0f;
     const float inf = std::numeric_limits<float>::infinity();
     struct Case {
         const char* Name;
         float Delta;       ///< what the loop says the frame took
         float Counted;     ///< what the game's clock takes it for
-        int FixedSteps;    ///< physics steps the frame runs
+        int FixedSteps;    ///< physics steps the frame runs (at most 8)
     } cases[] = {
         {"one step", c_step, c_step, 1},
         {"a tenth of a second", 0.1f, 0.1f, 6},
-        {"a stall of five seconds", 5.0f, 0.1f, 6},
-        {"a window hidden for an hour", 3600.0f, 0.1f, 6},
-        {"an endless frame", inf, 0.1f, 6},
-        {"a frame time that is not a number", std::nanf(""), 0.1f, 6},
+        {"a third of a second", c_third, c_third, 8},
+        {"a stall of five seconds", 5.0f, c_third, 8},
+        {"a window hidden for an hour", 3600.0f, c_third, 8},
+        {"an endless frame", inf, c_third, 8},
+        {"a frame time that is not a number", std::nanf(""), c_third, 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -99,12 +114,36 @@ TEST(WorldTest, ALongFrameCountsAsTheLongestFrameSoNothingJumps) {
         EXPECT_FLOAT_EQ(world.GetClock().UnscaledDeltaTime, c.Counted);
         EXPECT_FLOAT_EQ(world.GetClock().DeltaTime, c.Counted);
         EXPECT_DOUBLE_EQ(world.GetClock().Time, double(c_step) + double(c.Counted));
-        // At the track's 8 units a second, under a gate's depth of one unit in the frame.
+        // At the track's 8 units a second: under three units in the frame, not forty for a stall of five seconds.
         EXPECT_NEAR(runner.GetTransform().Position().z - before, 8 * c.Counted, 1e-4);
         EXPECT_EQ(runner.FixedSteps - stepsBefore, c.FixedSteps);
         world.Step(c_step);  // and the frame after is an ordinary one
         EXPECT_FLOAT_EQ(world.GetClock().DeltaTime, c_step);
     }
+}
+
+TEST(WorldTest, AStalledFrameStillMeetsTheGateAhead) {
+    Engine::RegisterPhysicsTypes();
+    Engine::World world({.FixedDeltaTime = 1.0f / 60.0f});
+    Engine::Scene& scene = world.GetScene();
+    Engine::GameObject& gate = scene.CreateObject("Gate");
+    gate.GetTransform().SetPosition({0, 0, 1.5f});
+    auto& box = gate.AddComponent<Engine::BoxCollider>();
+    box.Size = {4, 3, 1};
+    box.IsTrigger = true;
+    auto& entered = gate.AddComponent<TriggerCount>();
+    Engine::GameObject& gem = scene.CreateObject("Gem");
+    gem.AddComponent<Engine::SphereCollider>().Radius = 0.4f;
+    auto& body = gem.AddComponent<Engine::RigidBody>();
+    body.IsKinematic = true;
+    body.UseGravity = false;
+    gem.AddComponent<Runner>();
+    world.Step(1.0f / 60.0f);
+    world.Step(5.0f);  // the stall: the gem moves 2.7 units, past the whole gate
+    world.Run(2, 1.0f / 60.0f);
+    EXPECT_NEAR(gem.GetTransform().Position().z, 8.0f * (3.0f / 60.0f + 1.0f / 3.0f), 1e-4);
+    EXPECT_EQ(entered.Enters, 1) << "the gem jumped over the gate";
+    EXPECT_EQ(entered.Exits, 1);
 }
 
 TEST(WorldTest, ACoarseFixedStepIsNeverCutShort) {
