@@ -59,7 +59,8 @@ inline std::vector<std::string> Story(const std::vector<Engine::Json>& lines, co
 /// Runs the built `vorel` with `args`; returns its exit code and fills `output` with
 /// its standard output, and its standard error too when `withErrors`.
 inline int RunBinary(const std::string& args, std::string& output, bool withErrors = true) {
-    const std::string command = std::string(VOREL_BINARY) + " " + args + (withErrors ? " 2>&1" : " 2>/dev/null");
+    std::string command = VOREL_BINARY;
+    command.append(" ").append(args).append(withErrors ? " 2>&1" : " 2>/dev/null");
     FILE* pipe = ::popen(command.c_str(), "r");
     std::array<char, 512> buffer;
     output.clear();

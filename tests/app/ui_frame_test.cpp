@@ -47,7 +47,7 @@ protected:
     Engine::LogCapture quiet;
     std::ostringstream out, err;
     Engine::Gpu::NullDevice device;
-    Engine::UiRenderer ui{device, std::string(VOREL_ASSET_DIR) + "/shaders"};
+    Engine::UiRenderer ui{device, (fs::path(VOREL_ASSET_DIR) / "shaders").string()};
 };
 
 TEST_F(UiFrameTest, ALevelFromSplashToSaleDrawsItsUiWithinBudget) {

@@ -84,7 +84,7 @@ TEST(DoorLabel, TheFirstDoorOfALevelShowsItsOperationInWhiteOutlinedDarkAsTheGem
     Image shown, bare;
     {
         Engine::Gpu::GlDevice device(context->Framebuffer());
-        Engine::SceneRenderer renderer(device, std::string(VOREL_ASSET_DIR) + "/shaders");
+        Engine::SceneRenderer renderer(device, (fs::path(VOREL_ASSET_DIR) / "shaders").string());
         ASSERT_TRUE(renderer.IsReady()) << renderer.Error();
         EXPECT_EQ(renderer.Draw(session->World(), {c_width, c_height, {}}).Refusals, 0);
         shown = context->ReadPixels();
@@ -112,7 +112,7 @@ TEST(DoorLabel, TheFirstDoorOfALevelShowsItsOperationInWhiteOutlinedDarkAsTheGem
     // room), and across most of its width: the whole text, at its size.
     std::string error;
     const auto atlas = Engine::FontAtlas::Load(
-        Engine::SceneRenderer::FontBesideShaders(std::string(VOREL_ASSET_DIR) + "/shaders"), error);
+        Engine::SceneRenderer::FontBesideShaders((fs::path(VOREL_ASSET_DIR) / "shaders").string()), error);
     ASSERT_TRUE(atlas) << error;
     const Engine::Vec2 half = Engine::MeasureText(*atlas, label->Value, {label->FontSize}) * 0.5f +
                               Engine::Vec2(0.2f * label->FontSize);
